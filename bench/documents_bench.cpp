@@ -2,7 +2,7 @@
 // under 2 ms), building the line records from rows and preparing the rows of a save; then
 // loading (under 20 ms) and saving (under 50 ms) it in an administration's SQLite file,
 // each beside plain sqlite3 doing the same selects and inserts on the same connection.
-#include "data/connection.h"
+#include "data/engine/connection.h"
 #include "data/dm.h"
 #include "data/documentbinder.h"
 #include "data/documentstore_sql.h"

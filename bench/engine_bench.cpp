@@ -6,11 +6,11 @@
 // record, and the memory with the contacts table open through the grid model.
 
 #include "bench/benchhome.h"
-#include "data/busyretry.h"
-#include "data/collation.h"
-#include "data/connection.h"
-#include "data/datasetmodel.h"
-#include "data/table.h"
+#include "data/engine/busyretry.h"
+#include "data/engine/collation.h"
+#include "data/engine/connection.h"
+#include "data/engine/datasetmodel.h"
+#include "data/engine/table.h"
 
 #include <QCoreApplication>
 #include <QDir>

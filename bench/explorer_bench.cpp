@@ -21,14 +21,15 @@
 
 #include "bench/benchhome.h"
 #include "data/administration.h"
-#include "data/busyretry.h"
-#include "data/connection.h"
+#include "data/engine/busyretry.h"
+#include "data/engine/connection.h"
 #include "data/dm.h"
 #include "data/modules.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
-#include "shell/explorer.h"
-#include "shell/explorergrid.h"
+#include "foundation/messages.h"
+#include "shell/windows/explorer.h"
+#include "shell/windows/explorergrid.h"
+#include "foundation/widgets/install.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFoundationWindows();
     SetDefaultBusyAsker([](const QString&) { return false; });
     SetMessageHook([](const MessageRequest&) { return MessageAnswer{}; });
     const QStringList args = app.arguments();

@@ -4,12 +4,12 @@
 // ALTER TABLE statements through sqlite3 on the same file, in the same run.
 
 #include "data/administration.h"
-#include "data/collation.h"
+#include "data/engine/collation.h"
 #include "data/columnops.h"
 #include "data/dm.h"
 #include "data/fieldkinds.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,12 +3,12 @@
 // and 10,000 documents with 100,000 lines, with Dutch, French and German names, streets and
 // the Belgian postcodes. The same run always gives the same data.
 
-#include "data/connection.h"
+#include "data/engine/connection.h"
 #include "data/newadministration.h"
 #include "data/sampledata.h"
 #include "data/shareddb.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 #include "foundation/settingsfile.h"
 
 #include <QCoreApplication>

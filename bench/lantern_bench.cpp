@@ -2,6 +2,7 @@
 // (reduced-size decoding) against plain QImage::scaled + save, in the same run.
 #include "lantern/lanternclient.h"
 #include "lantern/thumbnail.h"
+#include "foundation/widgets/install.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFoundationWindows();
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     const QString source = folder + QStringLiteral("photo.jpg");

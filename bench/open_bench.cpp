@@ -3,11 +3,11 @@
 // work done with plain sqlite3 calls on the same files, in the same run.
 
 #include "data/administration.h"
-#include "data/collation.h"
+#include "data/engine/collation.h"
 #include "data/dm.h"
 #include "data/shareddb.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -19,8 +19,8 @@
 
 #include "bench/benchhome.h"
 #include "data/administration.h"
-#include "data/busyretry.h"
-#include "data/connection.h"
+#include "data/engine/busyretry.h"
+#include "data/engine/connection.h"
 #include "data/counters.h"
 #include "data/dm.h"
 #include "foundation/homefolder.h"

@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "bench/benchhome.h"
-#include "data/busyretry.h"
+#include "data/engine/busyretry.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 #include "foundation/settingsfile.h"
 #include "foundation/translate.h"
-#include "shell/mainwindow.h"
+#include "shell/windows/mainwindow.h"
+#include "foundation/widgets/install.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFoundationWindows();
     SetMessageHook([](const MessageRequest& request) {
         std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
         return MessageAnswer{};

@@ -1,7 +1,7 @@
 #include "data/auditlog.h"
 
-#include "data/connection.h"
-#include "data/dataset.h"
+#include "data/engine/connection.h"
+#include "data/engine/dataset.h"
 #include "foundation/dates.h"
 #include "foundation/textfile.h"
 

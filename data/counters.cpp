@@ -1,8 +1,8 @@
 #include "data/counters.h"
 
-#include "data/connection.h"
-#include "data/engine_statement.h"
-#include "data/table.h"
+#include "data/engine/connection.h"
+#include "data/engine/engine_statement.h"
+#include "data/engine/table.h"
 #include "foundation/settingsfile.h"
 #include "foundation/textfile.h"
 

@@ -3,13 +3,13 @@
 #include "data/postcodes.h"
 #include "data/printquery.h"
 #include "data/recordrules.h"
-#include "data/engine_statement.h"
-#include "data/schema.h"
-#include "data/scratch.h"
+#include "data/engine/engine_statement.h"
+#include "data/engine/schema.h"
+#include "data/engine/scratch.h"
 #include "data/shareddb.h"
 #include "foundation/files.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 #include "foundation/translate.h"
 
 #include <QFile>

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "data/connection.h"
-#include "data/datasource.h"
-#include "data/query.h"
-#include "data/table.h"
+#include "data/engine/connection.h"
+#include "data/engine/datasource.h"
+#include "data/engine/query.h"
+#include "data/engine/table.h"
 
 class TModule;
 class TRecordRules;

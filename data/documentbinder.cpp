@@ -2,7 +2,7 @@
 
 #include "data/dm.h"
 #include "data/documentstore_sql.h"
-#include "data/table.h"
+#include "data/engine/table.h"
 #include "documents/factuur.h"
 #include "foundation/translate.h"
 

@@ -1,6 +1,6 @@
 #include "data/documentnumbers.h"
 
-#include "data/connection.h"
+#include "data/engine/connection.h"
 #include "data/counters.h"
 #include "foundation/records.h"
 #include "foundation/settingsfile.h"

@@ -1,10 +1,10 @@
 #include "data/documentstore_sql.h"
 
 #include "data/auditlog.h"
-#include "data/connection.h"
+#include "data/engine/connection.h"
 #include "data/dm.h"
-#include "data/engine_statement.h"
-#include "data/table.h"
+#include "data/engine/engine_statement.h"
+#include "data/engine/table.h"
 #include "foundation/numbers.h"
 #include "foundation/translate.h"
 

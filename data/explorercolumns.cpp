@@ -1,6 +1,6 @@
 #include "data/explorercolumns.h"
 
-#include "data/dataset.h"
+#include "data/engine/dataset.h"
 #include "data/fielddefs.h"
 #include "foundation/columns.h"
 #include "foundation/records.h"

@@ -1,10 +1,10 @@
 #include "data/fielddefs.h"
 
-#include "data/engine_statement.h"
+#include "data/engine/engine_statement.h"
 #include "data/fieldkinds.h"
-#include "data/schema.h"
+#include "data/engine/schema.h"
 #include "foundation/files.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 #include "foundation/records.h"
 #include "foundation/textfile.h"
 #include "foundation/translate.h"

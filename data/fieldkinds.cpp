@@ -1,6 +1,6 @@
 #include "data/fieldkinds.h"
 
-#include "data/schema.h"
+#include "data/engine/schema.h"
 #include "foundation/translate.h"
 
 int TreeIconOfDataType(int dataType)

@@ -1,6 +1,6 @@
 #include "data/newadministration.h"
 
-#include "data/connection.h"
+#include "data/engine/connection.h"
 #include "data/profiles.h"
 #include "data/sampledata.h"
 #include "data/shareddb.h"

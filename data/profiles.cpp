@@ -1,7 +1,7 @@
 #include "data/profiles.h"
 
-#include "data/engine_statement.h"
-#include "data/schema.h"
+#include "data/engine/engine_statement.h"
+#include "data/engine/schema.h"
 
 #include <QSqlError>
 #include <QSqlField>

@@ -1,9 +1,9 @@
 #include "data/quicksearch.h"
 
-#include "data/collation.h"
-#include "data/connection.h"
-#include "data/engine_statement.h"
-#include "data/table.h"
+#include "data/engine/collation.h"
+#include "data/engine/connection.h"
+#include "data/engine/engine_statement.h"
+#include "data/engine/table.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/textfile.h"

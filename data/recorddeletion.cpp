@@ -1,8 +1,8 @@
 #include "data/recorddeletion.h"
 
-#include "data/connection.h"
+#include "data/engine/connection.h"
 #include "data/dm.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 #include "foundation/translate.h"
 
 int& TRecordCounts::Of(int module)

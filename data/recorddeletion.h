@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "data/dataset.h"
+#include "data/engine/dataset.h"
 
 class Tdm;
 

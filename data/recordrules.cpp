@@ -10,7 +10,7 @@
 #include "documents/doclist.h"
 #include "documents/documentheader.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 #include "foundation/translate.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "data/repair.h"
 
-#include "data/collation.h"
-#include "data/engine_statement.h"
+#include "data/engine/collation.h"
+#include "data/engine/engine_statement.h"
 #include "foundation/translate.h"
 
 #include <QDir>

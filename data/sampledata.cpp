@@ -1,8 +1,8 @@
 #include "data/sampledata.h"
 
-#include "data/connection.h"
+#include "data/engine/connection.h"
 #include "data/documentnumbers.h"
-#include "data/engine_statement.h"
+#include "data/engine/engine_statement.h"
 #include "data/shareddb.h"
 #include "documents/factuur.h"
 #include "foundation/settingsfile.h"

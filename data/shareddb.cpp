@@ -1,7 +1,7 @@
 #include "data/shareddb.h"
 
-#include "data/engine_statement.h"
-#include "data/schema.h"
+#include "data/engine/engine_statement.h"
+#include "data/engine/schema.h"
 #include "data/tabletemplate.h"
 #include "foundation/homefolder.h"
 

@@ -1,7 +1,7 @@
 #include "data/tabletemplate.h"
 
-#include "data/engine_statement.h"
-#include "data/schema.h"
+#include "data/engine/engine_statement.h"
+#include "data/engine/schema.h"
 #include "foundation/files.h"
 #include "foundation/records.h"
 #include "foundation/settingsfile.h"

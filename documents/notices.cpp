@@ -1,6 +1,6 @@
 #include "documents/notices.h"
 
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 #include "foundation/translate.h"
 
 NoticeSink DefaultNoticeSink()

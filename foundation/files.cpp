@@ -8,7 +8,7 @@
 #include <QStorageInfo>
 #include <QtDebug>
 
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 #include "foundation/translate.h"
 
 namespace {

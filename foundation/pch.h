@@ -11,6 +11,5 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
-#include <QtWidgets/QWidget>
 #include <memory>
 #include <vector>

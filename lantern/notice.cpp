@@ -1,9 +1,10 @@
 #include "lantern/notice.h"
 
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 #include "foundation/settingsfile.h"
 #include "foundation/translate.h"
+#include "foundation/widgets/install.h"
 
 #include <QFile>
 
@@ -25,6 +26,7 @@ void PrepareLanternLanguage()
     if (prepared)
         return;
     prepared = true;
+    InstallFoundationWindows();
     SetLanguageIndex(LanguageIndexOf(ReadSetting(OvraIni(), QStringLiteral("LANGUAGE"))));
     LoadTranslations(ProgramFolder() + QStringLiteral("dll/Strings.DAT"));
 }

@@ -1,6 +1,6 @@
 #include "shell/messagesink.h"
 
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 
 void SendMessage(const MessageSink& sink, const QString& text)
 {

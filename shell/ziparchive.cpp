@@ -1,12 +1,10 @@
 #include "shell/ziparchive.h"
 
 #include "foundation/files.h"
-#include "foundation/progressdlg.h"
+#include "foundation/progress.h"
 #include "foundation/translate.h"
 
-#include <QApplication>
 #include <QDirIterator>
-#include <QPointer>
 #include <QSaveFile>
 
 #include <zip.h>
@@ -22,19 +20,8 @@ public:
     ProgressReporter(bool showProgress, const QString& caption, const ZipProgress& callback)
         : m_callback(callback)
     {
-        if (showProgress && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            m_dialog = TdlgProg::Instance();
-            m_dialog->SetCaption(caption, false);
-            m_dialog->SetMaximum(ZipProgressMaximum);
-            m_dialog->SetPosition(0);
-            m_dialog->show();
-            QCoreApplication::processEvents();
-        }
-    }
-    ~ProgressReporter()
-    {
-        if (m_dialog)
-            m_dialog->hide();
+        if (showProgress)
+            m_progress = std::make_unique<ProgressRun>(caption, ZipProgressMaximum, false);
     }
     ProgressReporter(const ProgressReporter&) = delete;
     ProgressReporter& operator=(const ProgressReporter&) = delete;
@@ -46,19 +33,15 @@ public:
         const int position = scaled >= double(ZipProgressMaximum) ? ZipProgressMaximum : int(scaled);
         if (m_callback && !m_callback(position))
             m_stopped = true;
-        if (m_dialog) {
-            m_dialog->SetPosition(position);
-            QCoreApplication::processEvents();
-            if (m_dialog->StopRequested())
-                m_stopped = true;
-        }
+        if (m_progress && !m_progress->SetPosition(position))
+            m_stopped = true;
         return !m_stopped;
     }
     bool Stopped() const { return m_stopped; }
 
 private:
     ZipProgress m_callback;
-    QPointer<TdlgProg> m_dialog;
+    std::unique_ptr<ProgressRun> m_progress;
     bool m_stopped = false;
 };
 

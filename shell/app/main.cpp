@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "shell/program.h"
+#include "shell/windows/program.h"
 
 int main(int argc, char** argv)
 {

@@ -17,15 +17,17 @@
 
 #include "data/newadministration.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
 #include "foundation/translate.h"
-#include "shell/explorer.h"
-#include "shell/mainwindow.h"
+#include "shell/windows/explorer.h"
+#include "shell/windows/mainwindow.h"
+#include "foundation/widgets/install.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallFoundationWindows();
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: quillon-screenshot <home folder> <png> [NL|F|UK|DE]\n");

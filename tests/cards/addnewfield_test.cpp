@@ -1,10 +1,10 @@
-#include "cards/addnewfield.h"
+#include "cards/windows/addnewfield.h"
 #include "cards/imagelist.h"
 #include "data/fielddefs.h"
 #include "data/fieldkinds.h"
-#include "foundation/bledit.h"
+#include "foundation/widgets/bledit.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/widgets/msgdlg.h"
 
 #include "common/testfolder.h"
 

@@ -2,7 +2,7 @@
 
 #include <QThread>
 
-#include "data/busyretry.h"
+#include "data/engine/busyretry.h"
 #include "enginefixture.h"
 
 // Two sessions on one administration: the first holds the write lock, the second is asked.

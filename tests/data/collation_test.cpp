@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "data/collation.h"
-#include "data/engine_statement.h"
+#include "data/engine/collation.h"
+#include "data/engine/engine_statement.h"
 #include "enginefixture.h"
 
 TEST(Collation, FoldsCaseAndAccents)

@@ -1,9 +1,9 @@
 #include "common/testfolder.h"
 #include "data/auditlog.h"
-#include "data/connection.h"
+#include "data/engine/connection.h"
 #include "data/counters.h"
 #include "data/documentnumbers.h"
-#include "data/table.h"
+#include "data/engine/table.h"
 #include "foundation/settingsfile.h"
 #include "foundation/textfile.h"
 

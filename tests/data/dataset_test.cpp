@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data/datasource.h"
+#include "data/engine/datasource.h"
 #include "foundation/numbers.h"
 #include "enginefixture.h"
 

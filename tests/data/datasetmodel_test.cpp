@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 
-#include "data/datasetmodel.h"
+#include "data/engine/datasetmodel.h"
 #include "enginefixture.h"
 
 TEST_F(EngineTest, ModelFollowsEditsInsertsAndDeletes)

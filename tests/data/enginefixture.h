@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "common/testfolder.h"
-#include "data/connection.h"
-#include "data/table.h"
+#include "data/engine/connection.h"
+#include "data/engine/table.h"
 
 // A fresh admin.sqlite and shared.sqlite per test with a small contacts table:
 // nummer (INTEGER PRIMARY KEY), ComName, Name, Place, INLIST, CreatingDate, Amount, Notes;

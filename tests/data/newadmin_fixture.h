@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/testfolder.h"
-#include "data/connection.h"
+#include "data/engine/connection.h"
 #include "data/newadministration.h"
 #include "data/shareddb.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/query.h"
+#include "data/engine/query.h"
 #include "enginefixture.h"
 
 class QueryTest : public EngineTest

@@ -3,7 +3,7 @@
 #include "data/administration.h"
 #include "data/dm.h"
 #include "data/recorddeletion.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "data/recordrules.h"
 #include "documents/doclist.h"
 #include "documents/documentheader.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 #include "foundation/settingsfile.h"
 #include "foundation/textfile.h"
 #include "foundation/translate.h"

@@ -1,7 +1,7 @@
 #include "newadmin_fixture.h"
 
 #include "data/administration.h"
-#include "data/collation.h"
+#include "data/engine/collation.h"
 #include "data/dm.h"
 #include "data/repair.h"
 #include "data/sampledata.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "data/engine_rowlist.h"
+#include "data/engine/engine_rowlist.h"
 
 // The chunked list against a plain vector, through enough inserts and erases to split and
 // empty chunks, with the identifier map both unbuilt and built.

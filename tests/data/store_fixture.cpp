@@ -3,7 +3,7 @@
 #include "data/shareddb.h"
 #include "data/tabletemplate.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/messages.h"
 
 #include <gtest/gtest.h>
 

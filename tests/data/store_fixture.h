@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/testfolder.h"
-#include "data/connection.h"
+#include "data/engine/connection.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,6 +1,6 @@
 #include "store_fixture.h"
 
-#include "data/schema.h"
+#include "data/engine/schema.h"
 #include "data/tabletemplate.h"
 #include "foundation/records.h"
 #include "foundation/textfile.h"

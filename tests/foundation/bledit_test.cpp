@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "foundation/bledit.h"
+#include "foundation/widgets/bledit.h"
 #include "foundation/numbers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "common/testfolder.h"
-#include "foundation/defaultdialog.h"
+#include "foundation/widgets/defaultdialog.h"
 #include "foundation/homefolder.h"
 #include "foundation/pairfile.h"
 #include "foundation/translate.h"

@@ -1,6 +1,6 @@
 #include "common/testfolder.h"
 #include "foundation/files.h"
-#include "foundation/msgdlg.h"
+#include "foundation/widgets/msgdlg.h"
 #include "common/immutable.h"
 
 #include <gtest/gtest.h>

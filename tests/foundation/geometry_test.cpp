@@ -1,4 +1,4 @@
-#include "foundation/geometry.h"
+#include "foundation/widgets/geometry.h"
 
 #include <gtest/gtest.h>
 

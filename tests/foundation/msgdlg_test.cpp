@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "foundation/msgdlg.h"
+#include "foundation/widgets/msgdlg.h"
 #include "foundation/numbers.h"
 #include "foundation/translate.h"
 #include "tests/foundation/dialogdriver.h"

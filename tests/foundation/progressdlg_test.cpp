@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "foundation/msgdlg.h"
-#include "foundation/progressdlg.h"
+#include "foundation/widgets/msgdlg.h"
+#include "foundation/widgets/progressdlg.h"
 #include "foundation/translate.h"
 #include "tests/foundation/dialogdriver.h"
 

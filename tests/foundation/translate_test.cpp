@@ -24,6 +24,7 @@
 #include "common/testfolder.h"
 #include "foundation/homefolder.h"
 #include "foundation/translate.h"
+#include "foundation/widgets/translatewindow.h"
 
 namespace {
 

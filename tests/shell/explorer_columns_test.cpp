@@ -2,7 +2,7 @@
 
 #include "data/columnops.h"
 #include "data/explorercolumns.h"
-#include "data/schema.h"
+#include "data/engine/schema.h"
 #include "foundation/settingsfile.h"
 
 #include <QHeaderView>

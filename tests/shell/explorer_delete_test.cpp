@@ -1,6 +1,6 @@
 #include "explorer_fixture.h"
 
-#include "foundation/progressdlg.h"
+#include "foundation/widgets/progressdlg.h"
 
 #include <QTimer>
 #include <QToolButton>

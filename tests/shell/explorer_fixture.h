@@ -3,13 +3,13 @@
 #include "data/store_fixture.h"
 
 #include "data/administration.h"
-#include "data/datasetmodel.h"
+#include "data/engine/datasetmodel.h"
 #include "data/dm.h"
 #include "data/modules.h"
-#include "foundation/msgdlg.h"
+#include "foundation/widgets/msgdlg.h"
 #include "foundation/textfile.h"
-#include "shell/explorer.h"
-#include "shell/explorergrid.h"
+#include "shell/windows/explorer.h"
+#include "shell/windows/explorergrid.h"
 
 #include <gtest/gtest.h>
 

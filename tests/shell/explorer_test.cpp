@@ -5,8 +5,8 @@
 
 #include "data/recorddeletion.h"
 #include "foundation/settingsfile.h"
-#include "data/collation.h"
-#include "shell/columnpicklist.h"
+#include "data/engine/collation.h"
+#include "shell/windows/columnpicklist.h"
 
 #include <QApplication>
 #include <QHeaderView>

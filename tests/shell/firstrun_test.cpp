@@ -5,10 +5,10 @@
 #include "data/dm.h"
 #include "foundation/dialogdriver.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
 #include "foundation/translate.h"
-#include "shell/firstrun.h"
+#include "shell/windows/firstrun.h"
 
 #include <QCheckBox>
 #include <QLabel>

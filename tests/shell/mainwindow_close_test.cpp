@@ -8,7 +8,7 @@
 
 #include "common/immutable.h"
 #include "data/dm.h"
-#include "data/table.h"
+#include "data/engine/table.h"
 #include "shell/exitbackup.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "data/dm.h"
-#include "data/table.h"
-#include "shell/explorer.h"
+#include "data/engine/table.h"
+#include "shell/windows/explorer.h"
 
 namespace {
 

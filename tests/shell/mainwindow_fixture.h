@@ -9,11 +9,11 @@
 #include "data/administration.h"
 #include "data/newadministration.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
 #include "foundation/translate.h"
 #include "shell/exitmarker.h"
-#include "shell/mainwindow.h"
+#include "shell/windows/mainwindow.h"
 
 // A fresh home folder with the administration "Demo" (from the "standaard" template, company
 // data in its profile) as DEFADMIN, a clean exit marker, and every message collected.

@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "data/dm.h"
-#include "data/table.h"
+#include "data/engine/table.h"
 #include "shell/features.h"
 #include "shell/menurules.h"
 

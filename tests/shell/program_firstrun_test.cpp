@@ -14,13 +14,13 @@
 #include "data/dm.h"
 #include "foundation/dialogdriver.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
 #include "foundation/translate.h"
 #include "shell/exitmarker.h"
-#include "shell/firstrun.h"
-#include "shell/mainwindow.h"
-#include "shell/program.h"
+#include "shell/windows/firstrun.h"
+#include "shell/windows/mainwindow.h"
+#include "shell/windows/program.h"
 
 namespace {
 

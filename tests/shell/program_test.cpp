@@ -10,11 +10,11 @@
 #include "common/testfolder.h"
 #include "data/newadministration.h"
 #include "foundation/homefolder.h"
-#include "foundation/msgdlg.h"
+#include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
 #include "shell/exitmarker.h"
-#include "shell/mainwindow.h"
-#include "shell/program.h"
+#include "shell/windows/mainwindow.h"
+#include "shell/windows/program.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "foundation/homefolder.h"
 #include "foundation/translate.h"
 #include "foundation/version.h"
-#include "shell/splash.h"
+#include "shell/windows/splash.h"
 
 #include <QDir>
 #include <QImage>

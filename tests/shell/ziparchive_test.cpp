@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testfolder.h"
-#include "foundation/progressdlg.h"
+#include "foundation/widgets/progressdlg.h"
 #include "shell/ziparchive.h"
 
 #include <QDir>

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
-#include "data/busyretry.h"
-#include "data/connection.h"
-#include "data/table.h"
+#include "data/engine/busyretry.h"
+#include "data/engine/connection.h"
+#include "data/engine/table.h"
 
 int main(int argc, char** argv)
 {

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "data/administration.h"
-#include "data/busyretry.h"
+#include "data/engine/busyretry.h"
 #include "data/dm.h"
-#include "data/table.h"
+#include "data/engine/table.h"
 #include "foundation/homefolder.h"
 
 namespace {
