@@ -1,7 +1,8 @@
-// quillon-generate <home folder> [name]
-// Makes a large administration for benchmarks and trials: 100,000 contacts, 20,000 products
-// and 10,000 documents with 100,000 lines, with Dutch, French and German names, streets and
-// the Belgian postcodes. The same run always gives the same data.
+// quillon-generate [--contacts N] <home folder> [name]
+// Makes a large administration for benchmarks and trials: by default 100,000 contacts, 20,000
+// products and 10,000 documents with 100,000 lines (another N scales them in proportion), with
+// Dutch, French and German names, streets and the Belgian postcodes. The same run always gives
+// the same data.
 
 #include "data/engine/connection.h"
 #include "data/newadministration.h"
@@ -42,9 +43,19 @@ QMap<QString, QString> DemoProfile()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    int contacts = 100000;
+    if (args.size() > 2 && args.at(1) == QStringLiteral("--contacts")) {
+        bool ok = false;
+        contacts = args.at(2).toInt(&ok);
+        if (!ok || contacts < 10) {
+            std::fprintf(stderr, "quillon-generate: --contacts takes a number of 10 or more\n");
+            return 2;
+        }
+        args.remove(1, 2);
+    }
     if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: quillon-generate <home folder> [name]\n");
+        std::fprintf(stderr, "usage: quillon-generate [--contacts N] <home folder> [name]\n");
         return 2;
     }
     // Messages of the library go to the terminal; nobody is there to click them away.
@@ -97,7 +108,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quillon-generate: %s\n", qPrintable(error));
         return 1;
     }
-    const bool ok = FillSampleData(*db, folder, LargeSampleSize(), &error, [](const QString& step, qint64 ms) {
+    const bool ok = FillSampleData(*db, folder, LargeSampleSize(contacts), &error, [](const QString& step, qint64 ms) {
         std::printf("%-22s %6lld ms\n", qPrintable(step), static_cast<long long>(ms));
     });
     if (!ok) {

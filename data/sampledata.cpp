@@ -9,6 +9,8 @@
 #include "foundation/textfile.h"
 #include "foundation/textutil.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,9 +30,11 @@ SampleSize DemoSampleSize()
     return {40, 25, 15, 60, 5};
 }
 
-SampleSize LargeSampleSize()
+SampleSize LargeSampleSize(int contacts)
 {
-    return {100000, 20000, 10000, 100000, 400};
+    contacts = std::max(contacts, 10);
+    const int suppliers = std::clamp(contacts / 250, 1, 4000);
+    return {contacts, std::max(contacts / 5, 1), std::max(contacts / 10, 1), contacts, suppliers};
 }
 
 namespace {

@@ -20,9 +20,9 @@ struct SampleSize
 
 // A small believable demo administration: 40 contacts, 25 products, 15 documents.
 SampleSize DemoSampleSize();
-// The large benchmark administration: 100,000 contacts, 20,000 products, 10,000 documents with
-// 100,000 lines.
-SampleSize LargeSampleSize();
+// The large benchmark administration: by default 100,000 contacts, 20,000 products, 10,000
+// documents with 100,000 lines; another number of contacts scales the rest in proportion.
+SampleSize LargeSampleSize(int contacts = 100000);
 
 // Fills the administration (contacts and products tables made from the templates, the fixed
 // tables present) with contacts with Belgian addresses from the shared postcodes, products with
