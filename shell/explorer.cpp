@@ -13,6 +13,7 @@
 #include "foundation/homefolder.h"
 #include "foundation/progressdlg.h"
 #include "foundation/settingsfile.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/columnpicklist.h"
 #include "shell/explorergrid.h"
@@ -681,7 +682,7 @@ void TExplorer::UpdateSearchCaption()
     TDataSet* dataSet = DataSet();
     TField* field = dataSet ? dataSet->FindField(m_grid->SelectedField()) : nullptr;
     m_searchCaption->setText(
-        ReplacePlaceholders(Translate(NL("Snelzoeken in <%s>")), {field ? field->DisplayLabel() : QString()}));
+        FillPlaceholders(Translate(NL("Snelzoeken in <%s>")), {field ? field->DisplayLabel() : QString()}));
 }
 
 void TExplorer::ChooserChanged(QListWidgetItem* item)

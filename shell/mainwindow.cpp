@@ -20,6 +20,7 @@
 #include "foundation/files.h"
 #include "foundation/homefolder.h"
 #include "foundation/msgdlg.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/explorer.h"
 #include "shell/messagesink.h"

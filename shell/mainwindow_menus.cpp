@@ -27,6 +27,7 @@
 #include "foundation/homefolder.h"
 #include "foundation/msgdlg.h"
 #include "foundation/records.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/explorer.h"
 #include "shell/messagesink.h"

@@ -9,6 +9,7 @@
 #include "foundation/homefolder.h"
 #include "foundation/msgdlg.h"
 #include "foundation/settingsfile.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/firstrun.h"
 #include "shell/mainwindow.h"

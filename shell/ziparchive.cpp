@@ -2,6 +2,7 @@
 
 #include "foundation/files.h"
 #include "foundation/progressdlg.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 
 #include <QApplication>
