@@ -157,6 +157,26 @@ int DeleteMarkedRecords(const TDeletion& deletion, const QList<TBookmark>& rows)
     return deleted;
 }
 
+QString DeleteQuestion(int module, TDataSet& dataSet)
+{
+    const QString name = module == 1 ? Text(dataSet, QStringLiteral("ComName"))
+                                     : (dataSet.FieldCount() > 1 ? dataSet.Field(1)->AsString() : QString());
+    // A record without a name is named by what it is, not by an empty "<>".
+    const bool nameless = name.trimmed().isEmpty();
+    if (nameless && module == 1)
+        return Translate(NL("Bent u zeker dat u dit contact wil verwijderen?"));
+    if (nameless && module == 6)
+        return Translate(NL("Bent u zeker dat u dit product wil verwijderen?"));
+    QString what;
+    if (module == 6)
+        what = Translate(NL("product <")) + name;
+    else if (module == 7)
+        what = Translate(NL("de factuur met nummer <")) + name;
+    else
+        what = QStringLiteral("<") + name;
+    return FillPlaceholders(Translate(NL("Bent u zeker dat u %s> wil verwijderen?")), {what});
+}
+
 int DeleteRecords(const TDeletion& deletion, const TDeleteRequest& request)
 {
     TDataSet& dataSet = *deletion.dataSet;
@@ -182,17 +202,7 @@ int DeleteRecords(const TDeletion& deletion, const TDeleteRequest& request)
     }
     if (dataSet.IsEmpty())
         return 0;
-    QString what;
-    if (deletion.module == 1)
-        what = QStringLiteral("<") + Text(dataSet, QStringLiteral("ComName"));
-    else if (deletion.module == 6)
-        what = Translate(NL("product <")) + (dataSet.FieldCount() > 1 ? dataSet.Field(1)->AsString() : QString());
-    else if (deletion.module == 7)
-        what = Translate(NL("de factuur met nummer <")) + (dataSet.FieldCount() > 1 ? dataSet.Field(1)->AsString() : QString());
-    else
-        what = QStringLiteral("<") + (dataSet.FieldCount() > 1 ? dataSet.Field(1)->AsString() : QString());
-    const QString question = FillPlaceholders(Translate(NL("Bent u zeker dat u %s> wil verwijderen?")), {what});
-    if (Ask(question, false) != AskFirst)
+    if (Ask(DeleteQuestion(deletion.module, dataSet), false) != AskFirst)
         return 0;
     return DeleteCurrentRecord(deletion) ? 1 : 0;
 }

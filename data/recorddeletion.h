@@ -86,3 +86,5 @@ struct TDeleteRequest
 };
 // The number of records deleted.
 int DeleteRecords(const TDeletion& deletion, const TDeleteRequest& request);
+// The question before the current record of the module is deleted (translated).
+QString DeleteQuestion(int module, TDataSet& dataSet);
