@@ -520,7 +520,7 @@ void TfrmMain::OnCharacterMap()
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gucharmap"));
     if (program.isEmpty() || !QProcess::startDetached(program, {}))
-        ShowNotice(NL("Om deze functie te kunnen gebruiken moet u eerst het Windows onderdeel \"Speciale Tekens\" installeren"));
+        ShowNotice(NL("Om deze functie te kunnen gebruiken moet u eerst het pakket \"gucharmap\" (tekentabel) installeren"));
 }
 
 void TfrmMain::ShowIndexName()
