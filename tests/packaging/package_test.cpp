@@ -294,7 +294,8 @@ TEST_F(PackageTest, InstalledProgramStartsFromItsOwnResources)
 
     // Seeded from the installed resources, pictures included; the source tree has none.
     const QStringList shipped = FilesBelow(resources);
-    ASSERT_TRUE(shipped.contains(QStringLiteral("bmp/splash.bmp"))) << shipped.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(shipped.contains(QStringLiteral("bmp/splash.bmp")))
+        << "the package has no share/quillon with its pictures: " << shipped.join(QLatin1Char(' ')).toStdString();
     ASSERT_FALSE(QFileInfo::exists(QStringLiteral(QUILLON_SOURCE_DIR "/resources/bmp/splash.bmp")));
     for (const QString& file : shipped) {
         EXPECT_EQ(Digest(home.path() + QLatin1Char('/') + file), Digest(resources + file))
