@@ -5,6 +5,9 @@
 #include "data/engine/connection.h"
 #include "data/engine/engine_rows.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 const QString kTable = QStringLiteral("shared.Calendar");
@@ -134,6 +137,7 @@ bool TCalendarStore::Prepare()
                        + kPending,
                    {}, &error))
         return Fail(error);
+    m_prepared = true;
     return true;
 }
 
@@ -207,11 +211,32 @@ int TCalendarStore::Count()
     return m_db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + kTable).toInt();
 }
 
+QString TCalendarStore::DueCheckSql(TDueCheck check)
+{
+    // No ORDER BY: with one the planner may walk the date index through the whole table to
+    // spare a sort, where the partial index reads only the pending rows. They are sorted here.
+    return QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ") + kTable + QStringLiteral(" WHERE ") + kPending
+           + (check == TDueCheck::Timer ? QStringLiteral(" AND cal_show <= ?") : QString());
+}
+
 QList<TAppointment> TCalendarStore::DueReminders(const QDateTime& now, TDueCheck check)
 {
-    if (check == TDueCheck::All)
-        return Select(kPending, {});
-    return Select(kPending + QStringLiteral(" AND cal_show <= ?"), {CalendarDays(now)});
+    // Without its index the check would read the whole table on every tick. Tried once: a
+    // file that cannot take it is still checked, if slower.
+    if (!m_prepared) {
+        m_prepared = true;
+        Prepare();
+    }
+    QList<TAppointment> due;
+    QString error;
+    const QVariantList binds = check == TDueCheck::Timer ? QVariantList{CalendarDays(now)} : QVariantList{};
+    if (!ForEachRow(m_db, DueCheckSql(check), binds, [&](const QVariantList& row) { due.append(AppointmentOf(row)); },
+                    &error))
+        Fail(error);
+    std::sort(due.begin(), due.end(), [](const TAppointment& a, const TAppointment& b) {
+        return std::tie(a.date, a.time, a.id) < std::tie(b.date, b.time, b.id);
+    });
+    return due;
 }
 
 bool TCalendarStore::Transaction()

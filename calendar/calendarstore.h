@@ -42,7 +42,7 @@ public:
     QString Administration() const { return m_administration; }
     QString LastError() const { return m_error; }
 
-    // Creates the index of the reminder check when it is missing.
+    // Creates the index of the reminder check when it is missing (the first check does it too).
     bool Prepare();
 
     // Appointments of a day, of a range of days (both included), in date and time order.
@@ -60,6 +60,8 @@ public:
     // Pending reminders (reminder on, not shown; an empty shown flag counts as not shown) in
     // date and time order.
     QList<TAppointment> DueReminders(const QDateTime& now, TDueCheck check = TDueCheck::Timer);
+    // The statement of that check (its plan is checked by the tests).
+    static QString DueCheckSql(TDueCheck check);
 
     // Stores a new appointment; its id is set. False with LastError() on failure.
     bool Add(TAppointment& appointment);
@@ -103,6 +105,7 @@ private:
     QString m_administration;
     QString m_adminIni;
     QString m_error;
+    bool m_prepared = false;
 };
 
 // A new appointment typed into an empty slot of the day grid: the text is the subject, the

@@ -133,12 +133,17 @@ struct Reader
 
     void Read(icalcomponent* event, const QList<Exclusion>& exclusions)
     {
+        // An event without a usable start cannot be placed: counted as skipped.
         icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-        if (!dtstart)
+        if (!dtstart) {
+            ++result->skipped;
             return;
+        }
         const icaltimetype start = Resolved(event, dtstart, icalproperty_get_dtstart(dtstart));
-        if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
+        if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start)) {
+            ++result->skipped;
             return;
+        }
         icalproperty* rrule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
         if (!rrule) {
             Emit(event, start);

@@ -18,7 +18,8 @@ struct TICalendarImport
     bool ok = false;
     QString error;       // why nothing was imported (translated, for the user)
     int added = 0;
-    int skipped = 0;     // already in the calendar (date, time and subject), or cancelled
+    int skipped = 0;     // already in the calendar (date, time and subject), cancelled, or
+                         // without a usable start
     int cut = 0;         // messages cut to the calendar's length
     int capped = 0;      // events whose repetitions were cut at kMaxOccurrences
 };

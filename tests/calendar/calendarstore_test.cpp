@@ -1,6 +1,7 @@
 #include "calendarfixture.h"
 
 #include "calendar/calendartime.h"
+#include "calendar/sampleappointments.h"
 #include "data/counters.h"
 
 #include <QSqlQuery>
@@ -144,15 +145,23 @@ TEST_F(CalendarTest, EveryPendingReminderNotAfterNowIsDue)
 
 TEST_F(CalendarTest, TheDueCheckReadsItsIndex)
 {
-    QSqlQuery plan(dbA->sql());
-    ASSERT_TRUE(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT cal_id FROM shared.Calendar WHERE cal_remind = 1 "
-                                         "AND COALESCE(Cal_Displayed, 0) = 0 AND cal_show <= 46000")));
-    QString details;
-    while (plan.next())
-        details += plan.value(3).toString() + QLatin1Char('\n');
-    EXPECT_TRUE(details.contains(QStringLiteral("Calendar_indDue"))) << details.toStdString();
-    // A second preparation finds it there.
-    EXPECT_TRUE(storeB->Prepare());
+    // A shared.sqlite made before the index existed: the first check of a program adds it.
+    ASSERT_TRUE(dbA->Exec(QStringLiteral("DROP INDEX shared.Calendar_indDue")));
+    std::unique_ptr<TDatabase> dbC = OpenAdministration(QStringLiteral("C"));
+    TCalendarStore storeC(*dbC, QStringLiteral("C"));
+    storeC.DueReminders(kNow);
+    EXPECT_TRUE(storeC.LastError().isEmpty()) << storeC.LastError().toStdString();
+    for (TDueCheck check : {TDueCheck::Timer, TDueCheck::All}) {
+        QSqlQuery plan(dbC->sql());
+        ASSERT_TRUE(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + TCalendarStore::DueCheckSql(check)));
+        if (check == TDueCheck::Timer)
+            plan.addBindValue(46000.0);
+        ASSERT_TRUE(plan.exec());
+        QString details;
+        while (plan.next())
+            details += plan.value(3).toString() + QLatin1Char('\n');
+        EXPECT_TRUE(details.contains(QStringLiteral("Calendar_indDue"))) << details.toStdString();
+    }
 }
 
 TEST_F(CalendarTest, PostponedRemindersReturnFiveMinutesLaterAndShownOnesNever)
@@ -248,4 +257,30 @@ TEST_F(CalendarTest, RemovingAnEventListRemovesExactlyItsAppointments)
     EXPECT_EQ(storeB->RemoveEventList(0), 0);
     EXPECT_EQ(storeB->RemoveEventList(3), 2);
     EXPECT_EQ(Subjects(storeA->OnDay(kDay)), (QStringList{QStringLiteral("list 0"), QStringLiteral("list 4")}));
+}
+
+TEST_F(CalendarTest, SampleAppointmentsForTrials)
+{
+    QString error;
+    ASSERT_TRUE(FillSampleAppointments(*storeA, 500, kNow.date(), 40, &error)) << error.toStdString();
+    EXPECT_EQ(storeA->Count(), 500);
+    const QList<TAppointment> all = storeB->Between(kNow.date().addYears(-5), kNow.date().addYears(5));
+    EXPECT_EQ(all.size(), 500);
+    int linked = 0;
+    for (const TAppointment& a : all) {
+        EXPECT_TRUE(LeadingTime(a.subject));
+        EXPECT_GE(a.time, QTime(7, 0));
+        EXPECT_LT(a.time, QTime(20, 0));
+        if (a.Moment() <= QDateTime(kNow.date(), QTime(12, 0))) {
+            EXPECT_FALSE(a.Pending());
+        }
+        linked += a.contactNumber != 0;
+        if (a.contactNumber != 0) {
+            EXPECT_EQ(storeA->OwnContact(a), a.contactNumber);
+        }
+    }
+    EXPECT_GT(linked, 50);
+    // A calendar that holds appointments gets none added.
+    ASSERT_TRUE(FillSampleAppointments(*storeB, 500, kNow.date(), 40, &error));
+    EXPECT_EQ(storeA->Count(), 500);
 }

@@ -83,11 +83,12 @@ TEST(ICalendarRead, RepetitionsAlarmsAndCancelledEvents)
     const QByteArray body =
         Event("DTSTART:20260601T090000\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\nEXDATE:20260608T090000,20260622T090000\r\n"
               "SUMMARY:Weekly\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER:-PT30M\r\nEND:VALARM\r\n")
-        + Event("DTSTART:20260602T100000\r\nSTATUS:CANCELLED\r\nSUMMARY:Off\r\n");
+        + Event("DTSTART:20260602T100000\r\nSTATUS:CANCELLED\r\nSUMMARY:Off\r\n")
+        + Event("SUMMARY:No start\r\n") + Event("DTSTART:2026\r\nSUMMARY:Bad start\r\n");
     QList<TAppointment> read;
     const TICalendarImport result = ReadICalendar(Calendar(body), kNow, &read);
     ASSERT_TRUE(result.ok);
-    EXPECT_EQ(result.skipped, 1);
+    EXPECT_EQ(result.skipped, 3);
     QList<QDate> dates;
     for (const TAppointment& a : read) {
         dates << a.date;
