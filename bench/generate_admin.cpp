@@ -1,9 +1,12 @@
 // quillon-generate [--contacts N] <home folder> [name]
 // Makes a large administration for benchmarks and trials: by default 100,000 contacts, 20,000
 // products and 10,000 documents with 100,000 lines (another N scales them in proportion), with
-// Dutch, French and German names, streets and the Belgian postcodes. The same run always gives
-// the same data.
+// Dutch, French and German names, streets and the Belgian postcodes, and as many appointments
+// as contacts in the data folder's calendar (when it is empty). The same run always gives the
+// same data.
 
+#include "calendar/calendarstore.h"
+#include "calendar/sampleappointments.h"
 #include "data/engine/connection.h"
 #include "data/newadministration.h"
 #include "data/sampledata.h"
@@ -14,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -115,6 +119,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quillon-generate: %s failed\n", qPrintable(error));
         return 1;
     }
+    QElapsedTimer timer;
+    timer.start();
+    TCalendarStore calendar(*db, name, folder + QStringLiteral("admin.ini"));
+    if (!FillSampleAppointments(calendar, contacts, QDate::currentDate(), contacts, &error)) {
+        std::fprintf(stderr, "quillon-generate: appointments: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%-22s %6lld ms\n", "appointments", static_cast<long long>(timer.elapsed()));
     std::printf("administration %s ready\n", qPrintable(folder));
     return 0;
 }

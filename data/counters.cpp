@@ -16,11 +16,23 @@
 
 namespace {
 
-const QString kCreateCounters = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS main.Counters (Name TEXT PRIMARY KEY COLLATE NOCASE, Value INTEGER NOT NULL)");
-const QString kReadCounter = QStringLiteral("SELECT Value FROM main.Counters WHERE Name = ?");
-const QString kWriteCounter = QStringLiteral(
-    "INSERT INTO main.Counters (Name, Value) VALUES (?, ?) ON CONFLICT (Name) DO UPDATE SET Value = excluded.Value");
+// The counters of a database ("main" or "shared"); the schema is one of the engine's names.
+QString CreateCountersSql(const QString& schema)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1.Counters (Name TEXT PRIMARY KEY COLLATE NOCASE, "
+                          "Value INTEGER NOT NULL)")
+        .arg(QuoteIdentifier(schema));
+}
+QString ReadCounterSql(const QString& schema)
+{
+    return QStringLiteral("SELECT Value FROM %1.Counters WHERE Name = ?").arg(QuoteIdentifier(schema));
+}
+QString WriteCounterSql(const QString& schema)
+{
+    return QStringLiteral("INSERT INTO %1.Counters (Name, Value) VALUES (?, ?) "
+                          "ON CONFLICT (Name) DO UPDATE SET Value = excluded.Value")
+        .arg(QuoteIdentifier(schema));
+}
 
 // Holds the write lock of an administration's database, as a post does, on a connection of
 // its own: admin.ini is rewritten whole, and a rewrite that crossed another program's counter
@@ -200,20 +212,30 @@ QString CounterKey(const TTable& table)
     return name + QStringLiteral("ID");
 }
 
-qint64 NextRecordId(TTable& table, bool useCounter, const QString& adminIni, QString* error)
+TIdentifierSource IdentifierSourceOf(const TTable& table)
 {
-    TDatabase* db = table.Database();
-    if (!db || !table.Active() || table.FieldCount() == 0) {
+    TIdentifierSource source;
+    source.schema = table.SchemaName().isEmpty() ? QStringLiteral("main") : table.SchemaName();
+    source.table = table.ResolvedTableName();
+    source.column = table.FieldCount() > 0 ? table.Field(0)->FieldName() : QString();
+    source.key = CounterKey(table);
+    return source;
+}
+
+qint64 NextIdentifier(TDatabase* db, const TIdentifierSource& source, bool useCounter, const QString& adminIni,
+                      QString* error)
+{
+    if (!db || source.table.isEmpty() || source.column.isEmpty()) {
         if (error)
-            *error = QStringLiteral("%1: table cannot be read").arg(table.Name());
+            *error = QStringLiteral("%1: table cannot be read").arg(source.table);
         return 0;
     }
-    const QString key = CounterKey(table);
-    const qint64 counter = useCounter ? qMax<qint64>(StoredCounter(db, key), ReadSettingInt(adminIni, key, 0)) : 0;
-    const QString schema = table.SchemaName().isEmpty() ? QStringLiteral("main") : table.SchemaName();
+    const qint64 counter = useCounter
+        ? qMax<qint64>(StoredCounter(db, source.key, source.schema), ReadSettingInt(adminIni, source.key, 0))
+        : 0;
     const QString sql = QStringLiteral("SELECT MAX(%1) FROM %2.%3")
-                            .arg(QuoteIdentifier(table.Field(0)->FieldName()), QuoteIdentifier(schema),
-                                 QuoteIdentifier(table.ResolvedTableName()));
+                            .arg(QuoteIdentifier(source.column), QuoteIdentifier(source.schema),
+                                 QuoteIdentifier(source.table));
     QString reason;
     const QVariant highest = db->Scalar(sql, {}, &reason);
     if (!reason.isEmpty()) {
@@ -223,6 +245,16 @@ qint64 NextRecordId(TTable& table, bool useCounter, const QString& adminIni, QSt
     }
     const qint64 maximum = highest.toLongLong() + 1;
     return useCounter && counter >= maximum ? counter + 1 : maximum;
+}
+
+qint64 NextRecordId(TTable& table, bool useCounter, const QString& adminIni, QString* error)
+{
+    if (!table.Database() || !table.Active() || table.FieldCount() == 0) {
+        if (error)
+            *error = QStringLiteral("%1: table cannot be read").arg(table.Name());
+        return 0;
+    }
+    return NextIdentifier(table.Database(), IdentifierSourceOf(table), useCounter, adminIni, error);
 }
 
 namespace {
@@ -296,24 +328,25 @@ bool SetCounterSetting(TDatabase* db, const QString& adminIni, const QString& ke
     return true;
 }
 
-qint64 StoredCounter(TDatabase* db, const QString& key)
+qint64 StoredCounter(TDatabase* db, const QString& key, const QString& schema)
 {
     if (!db)
         return 0;
-    // No table yet (an administration that never stored a counter here): nothing stored.
+    // No table yet (a database that never stored a counter here): nothing stored.
     QString error;
-    const QVariant value = db->Scalar(kReadCounter, {key}, &error);
+    const QVariant value = db->Scalar(ReadCounterSql(schema), {key}, &error);
     return error.isEmpty() ? value.toLongLong() : 0;
 }
 
-bool StoreCounter(TTable& table, qint64 id, const QString& adminIni)
+bool StoreIdentifierCounter(TDatabase* db, const TIdentifierSource& source, qint64 id, const QString& adminIni)
 {
-    TDatabase* db = table.Database();
-    const QString key = CounterKey(table);
-    if (!db || !db->Exec(kCreateCounters) || !db->Exec(kWriteCounter, {key, id})) {
+    const QString key = source.key;
+    if (!db || !db->Exec(CreateCountersSql(source.schema)) || !db->Exec(WriteCounterSql(source.schema), {key, id})) {
         // A database that cannot keep it (read-only): admin.ini alone, inside the transaction.
         return WriteCounterSetting(db, adminIni, key, QString::number(id));
     }
+    if (adminIni.isEmpty())
+        return true;
     db->AfterCommit([db = QPointer<TDatabase>(db), adminIni, key, id] {
         CounterMirror* mirror = CounterMirror::Instance();
         if (mirror && db)
@@ -322,6 +355,11 @@ bool StoreCounter(TTable& table, qint64 id, const QString& adminIni)
             CounterMirror::WriteMirror(adminIni, key, id);
     });
     return true;
+}
+
+bool StoreCounter(TTable& table, qint64 id, const QString& adminIni)
+{
+    return StoreIdentifierCounter(table.Database(), IdentifierSourceOf(table), id, adminIni);
 }
 
 void FlushCounterMirrors(const QString& adminIni)

@@ -39,6 +39,28 @@ bool SetCounterSetting(TDatabase* db, const QString& adminIni, const QString& ke
 // "factuurID"); the shared tables keep their old file names ("Calendar.dbID", "profiles.dbID").
 QString CounterKey(const TTable& table);
 
+// Where an identifier comes from: the table (in the database "main" or "shared"), its first
+// column and the counter's key. The counter is kept in the same database as the table, so the
+// data folder's shared tables (calendar, profiles) count once for every administration there.
+struct TIdentifierSource
+{
+    QString schema;
+    QString table;
+    QString column;
+    QString key;
+};
+TIdentifierSource IdentifierSourceOf(const TTable& table);
+
+// The next identifier of the source: MAX(column) + 1 (1 for an empty table), or the stored
+// counter + 1 when useCounter and the counter (in the table's database, or admin.ini when
+// that is higher) is at least that high. 0 with the reason when the table cannot be read.
+// Call it inside the transaction that stores the record and the counter.
+qint64 NextIdentifier(TDatabase* db, const TIdentifierSource& source, bool useCounter, const QString& adminIni,
+                      QString* error = nullptr);
+// Stores id as the source's counter (in the open transaction) and, when adminIni is given, has
+// admin.ini follow once it is committed.
+bool StoreIdentifierCounter(TDatabase* db, const TIdentifierSource& source, qint64 id, const QString& adminIni);
+
 // The next identifier of the table (open, first column the identifier): MAX(first column) + 1
 // (1 for an empty table), or the stored counter + 1 when useCounter and the counter is at
 // least that high, so the identifier of a deleted newest record is not handed out again.
@@ -49,8 +71,9 @@ qint64 NextRecordId(TTable& table, bool useCounter, const QString& adminIni, QSt
 // and has admin.ini follow once it is committed.
 bool StoreCounter(TTable& table, qint64 id, const QString& adminIni);
 
-// The stored identifier counter of the key (0 when there is none), admin.ini not included.
-qint64 StoredCounter(TDatabase* db, const QString& key);
+// The stored identifier counter of the key in the database of that schema (0 when there is
+// none), admin.ini not included.
+qint64 StoredCounter(TDatabase* db, const QString& key, const QString& schema = QStringLiteral("main"));
 
 // Writes the admin.ini copies of committed counters that are still pending (all files, or only
 // adminIni's); a key already higher in the file is left alone.

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libqt6svg6
-  libsqlite3-dev sqlite3 libzip-dev libgif-dev libimagequant-dev
+  libsqlite3-dev sqlite3 libzip-dev libgif-dev libimagequant-dev libical-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-liberation2 breeze-icon-theme xvfb xauth dbus
   dpkg-dev desktop-file-utils appstream

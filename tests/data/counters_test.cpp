@@ -235,6 +235,36 @@ TEST_F(TransactionWork, IdentifierCounterIsStoredWithTheRecordAndAdminIniFollows
     EXPECT_EQ(ReadSettingInt(ini, key, 0), 20);
 }
 
+// The data folder's tables are shared by every administration: their counter lives in
+// shared.sqlite, so a second administration does not hand out again the identifier of a
+// record the first one deleted.
+TEST_F(TransactionWork, ASharedTableCountsInTheSharedDatabase)
+{
+    const QString shared = tmp.path() + QStringLiteral("shared.sqlite");
+    QString error;
+    ASSERT_TRUE(db->Exec(QStringLiteral("ATTACH DATABASE ? AS shared"), {shared}, &error)) << error.toStdString();
+    ASSERT_TRUE(db->Exec(QStringLiteral("CREATE TABLE shared.Calendar (cal_id INTEGER PRIMARY KEY, x CHAR(5))")));
+    auto other = TDatabase::Open(tmp.path() + QStringLiteral("b.sqlite"), shared, &error);
+    ASSERT_TRUE(other) << error.toStdString();
+    TTable mine;
+    mine.SetDatabase(db.get());
+    mine.SetTableName(QStringLiteral("shared.Calendar"));
+    ASSERT_TRUE(mine.Open());
+    TTable theirs;
+    theirs.SetDatabase(other.get());
+    theirs.SetTableName(QStringLiteral("shared.Calendar"));
+    ASSERT_TRUE(theirs.Open());
+
+    ASSERT_TRUE(db->Transaction());
+    ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO shared.Calendar (cal_id) VALUES (1), (2), (3)")));
+    ASSERT_TRUE(StoreCounter(mine, 3, ini));
+    ASSERT_TRUE(db->Commit());
+    ASSERT_TRUE(db->Exec(QStringLiteral("DELETE FROM shared.Calendar WHERE cal_id = 3")));
+    EXPECT_EQ(StoredCounter(other.get(), QStringLiteral("Calendar.dbID"), QStringLiteral("shared")), 3);
+    EXPECT_EQ(StoredCounter(other.get(), QStringLiteral("Calendar.dbID")), 0);
+    EXPECT_EQ(NextRecordId(theirs, true, tmp.path() + QStringLiteral("b-admin.ini")), 4);
+}
+
 TEST_F(TransactionWork, ANumberAlreadyStoredIsNeverIssuedAgain)
 {
     // admin.ini's counter set back (by hand, or by a program that rewrote the file from an
