@@ -880,9 +880,13 @@ bool TTable::SetIndexName(const QString& indexName)
         BuildOrder(m_indexName, m_indexFieldNames, &error);
         return false;
     }
+    // Choosing the index already in force changes no order: the row list stays, so a module
+    // switch costs nothing on a large table.
+    const bool sameOrder = m_indexFieldNames.isEmpty() && m_orderFields == savedFields
+                           && m_indexName.compare(indexName.trimmed(), Qt::CaseInsensitive) == 0;
     m_indexName = indexName.trimmed();
     m_indexFieldNames.clear();
-    return ReorderKeeping();
+    return sameOrder || ReorderKeeping();
 }
 
 bool TTable::SetIndexFieldNames(const QString& fieldNames)

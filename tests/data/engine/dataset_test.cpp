@@ -339,6 +339,19 @@ TEST_F(EngineTest, IndexByNameAndColumn)
     EXPECT_EQ(Names(*table).join(QLatin1Char(',')), QStringLiteral("Aerts,bosmans,Claes"));
     EXPECT_EQ(table->IndexFields(), QStringList{QStringLiteral("ComName")});
 
+    // Choosing the index in force again reorders nothing: no reset reaches the grids.
+    int resets = 0;
+    QObject::connect(table.get(), &TDataSet::layoutReset, [&resets] { ++resets; });
+    ASSERT_TRUE(table->Locate(QStringLiteral("ComName"), QStringLiteral("bosmans")));
+    ASSERT_TRUE(table->SetIndexName(QStringLiteral("iAdr1")));
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(table->RecNo(), 2);
+    ASSERT_TRUE(table->SetIndexName(QStringLiteral("iadr3")));
+    EXPECT_EQ(resets, 1);
+    ASSERT_TRUE(table->SetIndexName(QStringLiteral("iadr1")));
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(Names(*table).join(QLatin1Char(',')), QStringLiteral("Aerts,bosmans,Claes"));
+
     // The current record stays current when the order changes.
     ASSERT_TRUE(table->Locate(QStringLiteral("ComName"), QStringLiteral("Claes")));
     ASSERT_TRUE(table->SetIndexName(QStringLiteral("iadr3")));
