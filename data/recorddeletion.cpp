@@ -3,6 +3,7 @@
 #include "data/engine/connection.h"
 #include "data/dm.h"
 #include "foundation/messages.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 
 int& TRecordCounts::Of(int module)
@@ -13,22 +14,6 @@ int& TRecordCounts::Of(int module)
         return products;
     m_none = 0;
     return m_none;
-}
-
-QString ReplacePlaceholders(const QString& text, const QStringList& values)
-{
-    QString result;
-    int next = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('%') && i + 1 < text.size()
-            && (text.at(i + 1) == QLatin1Char('s') || text.at(i + 1) == QLatin1Char('d')) && next < values.size()) {
-            result += values.at(next++);
-            ++i;
-        } else {
-            result += text.at(i);
-        }
-    }
-    return result;
 }
 
 namespace {
@@ -72,7 +57,7 @@ bool CheckBeforeDelete(const TDeletion& deletion)
         return true;
     }
     if (deletion.module == 1 && dataSet.Database() && HasDocuments(*dataSet.Database(), IdOf(dataSet))) {
-        ShowNotice(ReplacePlaceholders(Translate(NL("Er zijn facturen voor contact %s, dit contact kan niet verwijderd worden!")),
+        ShowNotice(FillPlaceholders(Translate(NL("Er zijn facturen voor contact %s, dit contact kan niet verwijderd worden!")),
                                     {Text(dataSet, QStringLiteral("ComName"))}),
                    false, NL("OK"));
         return false;
@@ -172,6 +157,26 @@ int DeleteMarkedRecords(const TDeletion& deletion, const QList<TBookmark>& rows)
     return deleted;
 }
 
+QString DeleteQuestion(int module, TDataSet& dataSet)
+{
+    const QString name = module == 1 ? Text(dataSet, QStringLiteral("ComName"))
+                                     : (dataSet.FieldCount() > 1 ? dataSet.Field(1)->AsString() : QString());
+    // A record without a name is named by what it is, not by an empty "<>".
+    const bool nameless = name.trimmed().isEmpty();
+    if (nameless && module == 1)
+        return Translate(NL("Bent u zeker dat u dit contact wil verwijderen?"));
+    if (nameless && module == 6)
+        return Translate(NL("Bent u zeker dat u dit product wil verwijderen?"));
+    QString what;
+    if (module == 6)
+        what = Translate(NL("product <")) + name;
+    else if (module == 7)
+        what = Translate(NL("de factuur met nummer <")) + name;
+    else
+        what = QStringLiteral("<") + name;
+    return FillPlaceholders(Translate(NL("Bent u zeker dat u %s> wil verwijderen?")), {what});
+}
+
 int DeleteRecords(const TDeletion& deletion, const TDeleteRequest& request)
 {
     TDataSet& dataSet = *deletion.dataSet;
@@ -180,16 +185,16 @@ int DeleteRecords(const TDeletion& deletion, const TDeleteRequest& request)
     if (request.allSelected) {
         QString question;
         if (deletion.module != 7 && deletion.lists.ActiveList(deletion.module) > 0)
-            question = ReplacePlaceholders(Translate(NL("Bent u zeker dat u alle %s in selectie <%s> wil verwijderen?")),
+            question = FillPlaceholders(Translate(NL("Bent u zeker dat u alle %s in selectie <%s> wil verwijderen?")),
                                         {request.plural, request.moduleTitle});
         else
-            question = ReplacePlaceholders(Translate(NL("Bent u zeker dat u alle %s wil verwijderen?")), {request.plural});
+            question = FillPlaceholders(Translate(NL("Bent u zeker dat u alle %s wil verwijderen?")), {request.plural});
         if (Ask(question, false) != AskFirst)
             return 0;
         return DeleteAllRecords(deletion, request.progress);
     }
     if (request.marked.size() > 1 && (deletion.module == 1 || deletion.module == 6 || deletion.module == 7)) {
-        const QString question = ReplacePlaceholders(Translate(NL("Bent u zeker dat u deze <%d> %s wilt verwijderen?")),
+        const QString question = FillPlaceholders(Translate(NL("Bent u zeker dat u deze <%d> %s wilt verwijderen?")),
                                                   {QString::number(request.marked.size()), request.plural});
         if (Ask(question, false) != AskFirst)
             return 0;
@@ -197,17 +202,7 @@ int DeleteRecords(const TDeletion& deletion, const TDeleteRequest& request)
     }
     if (dataSet.IsEmpty())
         return 0;
-    QString what;
-    if (deletion.module == 1)
-        what = QStringLiteral("<") + Text(dataSet, QStringLiteral("ComName"));
-    else if (deletion.module == 6)
-        what = Translate(NL("product <")) + (dataSet.FieldCount() > 1 ? dataSet.Field(1)->AsString() : QString());
-    else if (deletion.module == 7)
-        what = Translate(NL("de factuur met nummer <")) + (dataSet.FieldCount() > 1 ? dataSet.Field(1)->AsString() : QString());
-    else
-        what = QStringLiteral("<") + (dataSet.FieldCount() > 1 ? dataSet.Field(1)->AsString() : QString());
-    const QString question = ReplacePlaceholders(Translate(NL("Bent u zeker dat u %s> wil verwijderen?")), {what});
-    if (Ask(question, false) != AskFirst)
+    if (Ask(DeleteQuestion(deletion.module, dataSet), false) != AskFirst)
         return 0;
     return DeleteCurrentRecord(deletion) ? 1 : 0;
 }

@@ -86,7 +86,5 @@ struct TDeleteRequest
 };
 // The number of records deleted.
 int DeleteRecords(const TDeletion& deletion, const TDeleteRequest& request);
-
-// "%s" and "%d" replaced in order by the values (a value is never searched again). The data
-// layer's own: shell/messagesink's FillPlaceholders knows "%s" only and lies above it.
-QString ReplacePlaceholders(const QString& text, const QStringList& values);
+// The question before the current record of the module is deleted (translated).
+QString DeleteQuestion(int module, TDataSet& dataSet);

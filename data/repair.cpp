@@ -1,31 +1,19 @@
 #include "data/repair.h"
 
 #include "data/engine/filerepair.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace {
 
-// The message with its "%s" and "%d" filled in, in order.
+// The translated message with its "%s" and "%d" filled in, in order.
 QString Fill(const QString& dutch, const QStringList& values)
 {
-    QString text = Translate(dutch);
-    qsizetype from = 0;
-    for (const QString& value : values) {
-        const qsizetype s = text.indexOf(QLatin1String("%s"), from);
-        const qsizetype d = text.indexOf(QLatin1String("%d"), from);
-        qsizetype at = s < 0 ? d : d < 0 ? s : std::min(s, d);
-        if (at < 0)
-            break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
+    return FillPlaceholders(Translate(dutch), values);
 }
 
 // One database file: check, reindex, rebuild. Adds its lines to the report.

@@ -535,43 +535,116 @@ bool Generator::Products(const QString& folder)
         const char* name;
         const char* code;
         double vat;
-        const char* groups;
-        const char* items;
-        const char* variants;
         double low, high;
-        const char* unit;
     };
     static const Category categories[] = {
-        {"Kantoor", "KAN", 21, "Papier,Schrijfgerei,Archivering",
-         "Kopieerpapier A4 80 g,Balpen,Ordner 80 mm,Nietmachine,Markeerstift,Notitieblok A5,Enveloppen C5,Plakband,Perforator,Bureaulamp",
-         "blauw,zwart,rood,groen,wit,grijs,doos van 10,pak van 500", 0.5, 60, "stuk"},
-        {"Elektro", "ELE", 21, "Kabels,Verlichting,Schakelmateriaal",
-         "Verlengkabel,Stopcontact,Schakelaar,LED-lamp E27,LED-spot GU10,Installatiekabel,Zekering,Contactdoos,Bewegingsmelder",
-         "3 m,5 m,10 m,25 m,wit,zwart,2700 K,4000 K,IP44", 2, 120, "stuk"},
-        {"Gereedschap", "GER", 21, "Handgereedschap,Elektrisch,Meten",
-         "Schroevendraaier,Hamer,Tang,Boormachine,Slijpmachine,Rolmaat,Waterpas,Zaag,Beitel,Schroefmachine",
-         "PH2,PZ1,300 g,500 g,18 V,750 W,5 m,60 cm,set van 6", 3, 350, "stuk"},
-        {"Tuin", "TUI", 21, "Gereedschap,Bewatering,Meubilair",
-         "Tuinslang,Snoeischaar,Hark,Spade,Tuinstoel,Parasol,Sproeier,Kruiwagen,Bladblazer",
-         "15 m,25 m,groen,antraciet,hout,aluminium,klein,groot", 4, 400, "stuk"},
-        {"Sanitair", "SAN", 21, "Kranen,Leidingen,Toebehoren",
-         "Mengkraan,Douchekop,Sifon,Knelkoppeling,Koperen buis,Afvoerbuis,Wastafel,Spiegelkast",
-         "15 mm,22 mm,32 mm,40 mm,chroom,wit,1 m,2 m", 2, 450, "stuk"},
-        {"Voeding", "VOE", 6, "Dranken,Koffie,Snoep",
-         "Koffiebonen,Gemalen koffie,Thee,Mineraalwater,Bruiswater,Chocolade,Koekjes,Sinaasappelsap,Melk",
-         "250 g,500 g,1 kg,1 l,33 cl,doos van 20,bak van 6", 0.8, 25, "doos"},
-        {"Informatica", "INF", 21, "Randapparatuur,Opslag,Netwerk",
-         "USB-stick,Externe schijf,Muis,Toetsenbord,Netwerkkabel,Switch,Webcam,Headset,Printerinkt,Toner",
-         "32 GB,64 GB,1 TB,2 TB,draadloos,Cat6 2 m,Cat6 5 m,zwart,kleur", 5, 300, "stuk"},
-        {"Diensten", "DIE", 21, "Arbeid,Verplaatsing,Onderhoud",
-         "Werkuur technicus,Werkuur monteur,Verplaatsingskosten,Onderhoudscontract,Installatie,Advies,Opleiding",
-         "per uur,halve dag,volledige dag,per maand,per jaar", 25, 900, "uur"},
-        {"Drukwerk", "DRU", 21, "Kantoordrukwerk,Promotie,Verpakking",
-         "Visitekaartjes,Briefpapier,Flyers A5,Affiches A2,Kartonnen doos,Stickers,Folders",
-         "100 stuks,250 stuks,500 stuks,1000 stuks,kleur,zwart-wit", 15, 700, "pak"},
-        {"Boeken", "BOE", 6, "Vakliteratuur,Jeugd,Reizen",
-         "Handboek boekhouding,Fiscaal zakboekje,Kookboek,Reisgids België,Woordenboek Nederlands-Frans,Atlas",
-         "editie 2024,editie 2025,paperback,gebonden", 10, 80, "stuk"},
+        {"Kantoor", "KAN", 21, 0.5, 60},      {"Elektro", "ELE", 21, 2, 120},  {"Gereedschap", "GER", 21, 3, 350},
+        {"Tuin", "TUI", 21, 4, 400},          {"Sanitair", "SAN", 21, 2, 450}, {"Voeding", "VOE", 6, 0.8, 25},
+        {"Informatica", "INF", 21, 5, 300},   {"Diensten", "DIE", 21, 25, 900}, {"Drukwerk", "DRU", 21, 15, 700},
+        {"Boeken", "BOE", 6, 10, 80},
+    };
+    // Every article sits in the group it belongs to, with variants that fit it.
+    struct Article
+    {
+        const char* category;
+        const char* group;
+        const char* name;
+        const char* variants;
+        const char* unit;
+    };
+    static const Article articles[] = {
+        {"Kantoor", "Papier", "Kopieerpapier A4 80 g", "pak van 500,doos van 5 pakken", "pak"},
+        {"Kantoor", "Papier", "Enveloppen C5", "wit,met venster,pak van 50", "pak"},
+        {"Kantoor", "Papier", "Notitieblok A5", "gelijnd,geruit,blanco", "stuk"},
+        {"Kantoor", "Schrijfgerei", "Balpen", "blauw,zwart,rood,doos van 10", "stuk"},
+        {"Kantoor", "Schrijfgerei", "Markeerstift", "geel,groen,roze,set van 4", "stuk"},
+        {"Kantoor", "Schrijfgerei", "Potlood", "HB,2B,doos van 12", "stuk"},
+        {"Kantoor", "Archivering", "Ordner 80 mm", "blauw,zwart,grijs", "stuk"},
+        {"Kantoor", "Archivering", "Hangmap", "A4,folio,doos van 25", "stuk"},
+        {"Kantoor", "Archivering", "Archiefdoos", "A4,folio", "stuk"},
+        {"Kantoor", "Bureaubenodigdheden", "Nietmachine", "zwart,grijs", "stuk"},
+        {"Kantoor", "Bureaubenodigdheden", "Perforator", "2-gaats,4-gaats", "stuk"},
+        {"Kantoor", "Bureaubenodigdheden", "Plakband", "19 mm,25 mm", "rol"},
+        {"Elektro", "Kabels", "Verlengkabel", "3 m,5 m,10 m,25 m", "stuk"},
+        {"Elektro", "Kabels", "Installatiekabel", "rol van 50 m,rol van 100 m", "rol"},
+        {"Elektro", "Verlichting", "LED-lamp E27", "2700 K,4000 K,dimbaar", "stuk"},
+        {"Elektro", "Verlichting", "LED-spot GU10", "2700 K,4000 K", "stuk"},
+        {"Elektro", "Verlichting", "Buitenlamp", "zwart,antraciet,IP44", "stuk"},
+        {"Elektro", "Schakelmateriaal", "Stopcontact", "wit,zwart,met randaarde", "stuk"},
+        {"Elektro", "Schakelmateriaal", "Schakelaar", "enkelpolig,wissel,wit", "stuk"},
+        {"Elektro", "Schakelmateriaal", "Bewegingsmelder", "wit,IP44", "stuk"},
+        {"Elektro", "Beveiliging", "Zekering", "16 A,20 A,32 A", "stuk"},
+        {"Elektro", "Beveiliging", "Verliesstroomschakelaar", "30 mA,300 mA", "stuk"},
+        {"Gereedschap", "Handgereedschap", "Schroevendraaier", "PH2,PZ1,plat 5 mm,set van 6", "stuk"},
+        {"Gereedschap", "Handgereedschap", "Hamer", "300 g,500 g", "stuk"},
+        {"Gereedschap", "Handgereedschap", "Combinatietang", "180 mm,200 mm", "stuk"},
+        {"Gereedschap", "Handgereedschap", "Beitel", "10 mm,20 mm,set van 4", "stuk"},
+        {"Gereedschap", "Elektrisch", "Boormachine", "18 V,750 W", "stuk"},
+        {"Gereedschap", "Elektrisch", "Slijpmachine", "125 mm,230 mm", "stuk"},
+        {"Gereedschap", "Elektrisch", "Schroefmachine", "12 V,18 V", "stuk"},
+        {"Gereedschap", "Meten", "Rolmaat", "3 m,5 m,8 m", "stuk"},
+        {"Gereedschap", "Meten", "Waterpas", "60 cm,100 cm", "stuk"},
+        {"Gereedschap", "Meten", "Laserafstandsmeter", "30 m,50 m", "stuk"},
+        {"Tuin", "Tuingereedschap", "Snoeischaar", "klein,groot", "stuk"},
+        {"Tuin", "Tuingereedschap", "Hark", "hout,aluminium", "stuk"},
+        {"Tuin", "Tuingereedschap", "Kruiwagen", "85 l,100 l", "stuk"},
+        {"Tuin", "Tuingereedschap", "Bladblazer", "accu,elektrisch", "stuk"},
+        {"Tuin", "Bewatering", "Tuinslang", "15 m,25 m,50 m", "stuk"},
+        {"Tuin", "Bewatering", "Sproeier", "rond,zwenkend", "stuk"},
+        {"Tuin", "Bewatering", "Regenton", "200 l,300 l", "stuk"},
+        {"Tuin", "Meubilair", "Tuinstoel", "hout,aluminium,antraciet", "stuk"},
+        {"Tuin", "Meubilair", "Parasol", "200 cm,300 cm,grijs", "stuk"},
+        {"Tuin", "Meubilair", "Tuintafel", "hout,aluminium", "stuk"},
+        {"Sanitair", "Kranen", "Mengkraan", "chroom,zwart", "stuk"},
+        {"Sanitair", "Kranen", "Douchekop", "chroom,wit", "stuk"},
+        {"Sanitair", "Kranen", "Thermostaatkraan", "chroom,zwart", "stuk"},
+        {"Sanitair", "Leidingen", "Koperen buis", "15 mm,22 mm", "m"},
+        {"Sanitair", "Leidingen", "Afvoerbuis", "32 mm,40 mm,50 mm", "m"},
+        {"Sanitair", "Leidingen", "Knelkoppeling", "15 mm,22 mm", "stuk"},
+        {"Sanitair", "Toebehoren", "Sifon", "32 mm,40 mm", "stuk"},
+        {"Sanitair", "Toebehoren", "Wastafel", "wit,60 cm", "stuk"},
+        {"Sanitair", "Toebehoren", "Spiegelkast", "60 cm,80 cm", "stuk"},
+        {"Voeding", "Koffie en thee", "Koffiebonen", "250 g,500 g,1 kg", "pak"},
+        {"Voeding", "Koffie en thee", "Gemalen koffie", "250 g,500 g", "pak"},
+        {"Voeding", "Koffie en thee", "Thee", "doos van 20,doos van 50", "doos"},
+        {"Voeding", "Dranken", "Mineraalwater", "50 cl,1 l,bak van 6", "fles"},
+        {"Voeding", "Dranken", "Bruiswater", "50 cl,1 l,bak van 6", "fles"},
+        {"Voeding", "Dranken", "Sinaasappelsap", "33 cl,1 l", "fles"},
+        {"Voeding", "Dranken", "Melk", "50 cl,1 l", "fles"},
+        {"Voeding", "Snoep", "Chocolade", "puur,melk,wit", "reep"},
+        {"Voeding", "Snoep", "Koekjes", "200 g,doos van 20", "pak"},
+        {"Voeding", "Snoep", "Pralines", "250 g,500 g", "doos"},
+        {"Informatica", "Randapparatuur", "Muis", "draadloos,USB", "stuk"},
+        {"Informatica", "Randapparatuur", "Toetsenbord", "AZERTY,QWERTY,draadloos", "stuk"},
+        {"Informatica", "Randapparatuur", "Webcam", "HD,Full HD", "stuk"},
+        {"Informatica", "Randapparatuur", "Headset", "USB,draadloos", "stuk"},
+        {"Informatica", "Opslag", "USB-stick", "32 GB,64 GB,128 GB", "stuk"},
+        {"Informatica", "Opslag", "Externe schijf", "1 TB,2 TB,4 TB", "stuk"},
+        {"Informatica", "Netwerk", "Netwerkkabel", "Cat6 2 m,Cat6 5 m,Cat6 10 m", "stuk"},
+        {"Informatica", "Netwerk", "Switch", "5 poorten,8 poorten,16 poorten", "stuk"},
+        {"Informatica", "Printerbenodigdheden", "Printerinkt", "zwart,kleur", "stuk"},
+        {"Informatica", "Printerbenodigdheden", "Toner", "zwart,cyaan,magenta,geel", "stuk"},
+        {"Diensten", "Arbeid", "Werkuur technicus", "dag,avond,weekend", "uur"},
+        {"Diensten", "Arbeid", "Installatie", "standaard,uitgebreid", "uur"},
+        {"Diensten", "Verplaatsing", "Verplaatsingskosten", "tot 20 km,tot 50 km,meer dan 50 km", "stuk"},
+        {"Diensten", "Onderhoud", "Onderhoudscontract", "per maand,per jaar", "stuk"},
+        {"Diensten", "Onderhoud", "Onderhoudsbeurt", "klein,groot", "stuk"},
+        {"Diensten", "Advies en opleiding", "Advies", "per uur,halve dag", "stuk"},
+        {"Diensten", "Advies en opleiding", "Opleiding", "halve dag,volledige dag", "stuk"},
+        {"Drukwerk", "Kantoordrukwerk", "Visitekaartjes", "100 stuks,250 stuks,500 stuks", "pak"},
+        {"Drukwerk", "Kantoordrukwerk", "Briefpapier", "500 stuks,1000 stuks", "pak"},
+        {"Drukwerk", "Promotie", "Flyers A5", "250 stuks,500 stuks,1000 stuks", "pak"},
+        {"Drukwerk", "Promotie", "Affiches A2", "10 stuks,50 stuks", "pak"},
+        {"Drukwerk", "Promotie", "Stickers", "100 stuks,500 stuks", "pak"},
+        {"Drukwerk", "Verpakking", "Kartonnen doos", "klein,groot,pak van 25", "stuk"},
+        {"Boeken", "Vakliteratuur", "Handboek boekhouding", "editie 2024,editie 2025", "stuk"},
+        {"Boeken", "Vakliteratuur", "Fiscaal zakboekje", "editie 2024,editie 2025", "stuk"},
+        {"Boeken", "Vakliteratuur", "Woordenboek Nederlands-Frans", "paperback,gebonden", "stuk"},
+        {"Boeken", "Jeugd", "Prentenboek", "paperback,gebonden", "stuk"},
+        {"Boeken", "Jeugd", "Voorleesboek", "paperback,gebonden", "stuk"},
+        {"Boeken", "Koken", "Kookboek", "paperback,gebonden", "stuk"},
+        {"Boeken", "Reizen", "Reisgids België", "editie 2024,editie 2025", "stuk"},
+        {"Boeken", "Reizen", "Wegenatlas Benelux", "editie 2024,editie 2025", "stuk"},
     };
     if (!m_db.Transaction()) {
         m_error = QStringLiteral("the database is busy");
@@ -588,14 +661,24 @@ bool Generator::Products(const QString& folder)
     Inserter insert(m_db, QStringLiteral("Products"), columns, &m_error);
     if (!insert.IsReady())
         return Finish(false, indexes);
+    QList<QList<const Article*>> articlesOf;
+    for (const Category& c : categories) {
+        QList<const Article*> fitting;
+        for (const Article& a : articles) {
+            if (qstrcmp(a.category, c.name) == 0)
+                fitting.append(&a);
+        }
+        articlesOf.append(fitting);
+    }
     QStringList usedCategories;
     QStringList usedGroups;
     bool ok = true;
     for (int id = 1; ok && id <= m_size.products; ++id) {
-        const Category& c = categories[Int(0, int(std::size(categories)) - 1)];
-        const QString item = Pick(Words(c.items));
-        const QString name = item + QLatin1Char(' ') + Pick(Words(c.variants));
-        const QString group = Pick(Words(c.groups));
+        const int category = Int(0, int(std::size(categories)) - 1);
+        const Category& c = categories[category];
+        const Article& article = *Pick(articlesOf.at(category));
+        const QString name = QString::fromUtf8(article.name) + QLatin1Char(' ') + Pick(Words(article.variants));
+        const QString group = QString::fromUtf8(article.group);
         // Cheap articles are far more common than dear ones.
         const double price = std::round(std::exp(Real(std::log(c.low), std::log(c.high))) * 100) / 100;
         const double selling = std::round(price * Real(1.25, 1.9) * 100) / 100;
@@ -611,7 +694,7 @@ bool Generator::Products(const QString& folder)
         insert.Set(i++, QString::fromUtf8(c.name));
         insert.Set(i++, group);
         insert.Set(i++, Ean());
-        insert.Set(i++, QString::fromUtf8(c.unit));
+        insert.Set(i++, QString::fromUtf8(article.unit));
         insert.Set(i++, QStringLiteral("EUR"));
         insert.Set(i++, price);
         insert.Set(i++, price);

@@ -1,6 +1,7 @@
 #include "documents/notices.h"
 
 #include "foundation/messages.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 
 NoticeSink DefaultNoticeSink()
@@ -10,9 +11,5 @@ NoticeSink DefaultNoticeSink()
 
 QString TranslatedWith(const QString& dutch, const QString& value)
 {
-    QString text = Translate(dutch);
-    const qsizetype at = text.indexOf(QLatin1String("%s"));
-    if (at >= 0)
-        text.replace(at, 2, value);
-    return text;
+    return FillPlaceholders(Translate(dutch), {value});
 }

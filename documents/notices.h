@@ -12,5 +12,5 @@ using NoticeSink = std::function<void(const QString& text)>;
 // The message dialog with one "OK" button.
 NoticeSink DefaultNoticeSink();
 
-// The translated text with its first "%s" replaced by the value.
+// The translated text with its first placeholder ("%s") filled with the value.
 QString TranslatedWith(const QString& dutch, const QString& value);

@@ -13,8 +13,9 @@ QString SharedLibraryPath(const QString& name)
     if (QCoreApplication::instance()) {
         const QString programs = QCoreApplication::applicationDirPath();
         folders.append(programs + QLatin1Char('/'));
-        // Where an installed program keeps its plug-ins (bin/../lib/quillon/).
-        folders.append(QDir::cleanPath(programs + QStringLiteral("/../lib/quillon")) + QLatin1Char('/'));
+        // An installed program's private plug-in folder (normally bin/../lib/quillon/).
+        folders.append(QDir::cleanPath(programs + QStringLiteral("/" QUILLON_PLUGIN_DIR_FROM_PROGRAM))
+                       + QLatin1Char('/'));
     }
     for (const QString& folder : folders) {
         const QFileInfo info(folder + file);

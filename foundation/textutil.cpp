@@ -46,6 +46,24 @@ QString ReplaceAll(const QString& text, const QString& oldText, const QString& n
     return result.replace(oldText, newText, Qt::CaseSensitive);
 }
 
+QString FillPlaceholders(const QString& text, const QStringList& values)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool placeholder = text.at(i) == QLatin1Char('%') && i + 1 < text.size()
+            && (text.at(i + 1) == QLatin1Char('s') || text.at(i + 1) == QLatin1Char('d'));
+        if (placeholder && next < values.size()) {
+            result += values.at(next++);
+            ++i;
+        } else {
+            result += text.at(i);
+        }
+    }
+    return result;
+}
+
 int CountChar(QChar c, const QString& text)
 {
     return int(text.count(c));

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // Small text helpers. Positions count from 1; 0 means "not found".
 
@@ -15,6 +16,10 @@ QString TextBetween(const QString& text, const QString& start, const QString& en
 QString SliceWithMarkers(const QString& text, const QString& start, const QString& end);
 // Replaces every oldText (case kept) from left to right; inserted text is not searched again.
 QString ReplaceAll(const QString& text, const QString& oldText, const QString& newText);
+// Fills the "%s" and "%d" placeholders of a (translated) text with the values in order, in one
+// pass: a value is never searched again, so a "%s" typed in it stays. Placeholders without a
+// value stay as they are (a translation may lack one); values without a placeholder are dropped.
+QString FillPlaceholders(const QString& text, const QStringList& values);
 int CountChar(QChar c, const QString& text);
 // Letters A..Z lowered, then the first character upper-cased.
 QString Capitalize(const QString& text);

@@ -3,6 +3,7 @@
 #include "foundation/files.h"
 #include "foundation/homefolder.h"
 #include "foundation/settingsfile.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/exitmarker.h"
 #include "shell/startupsettings.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -11,6 +10,3 @@ using MessageSink = std::function<void(const QString& text)>;
 
 // Calls the sink, or ShowNotice(text, false) when it is empty.
 void SendMessage(const MessageSink& sink, const QString& text);
-
-// Fills the "%s" placeholders of a (translated) text in order; a translation may lack one.
-QString FillPlaceholders(QString text, const QStringList& values);

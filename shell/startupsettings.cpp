@@ -4,6 +4,7 @@
 #include "foundation/numbers.h"
 #include "foundation/records.h"
 #include "foundation/settingsfile.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/messagesink.h"
 

@@ -2,6 +2,7 @@
 
 #include "foundation/files.h"
 #include "foundation/progress.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 
 #include <QDirIterator>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quillon needs to build, run and test.
+# Installs the Debian packages Quillon needs to build, run, test and package.
 # Only missing packages are installed, so a second run does nothing.
 set -euo pipefail
 
@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libzip-dev libgif-dev libimagequant-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-liberation2 breeze-icon-theme xvfb xauth dbus
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

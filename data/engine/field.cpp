@@ -511,7 +511,9 @@ QString FormatNumber(const QString& pattern, double value)
     QString decPart = maxDecimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
     while (decPart.size() > decZeros && decPart.endsWith(QLatin1Char('0')))
         decPart.chop(1);
-    if (intPart == QLatin1String("0") && intZeros == 0)
+    // A pattern without integer '0' drops a lone zero, but never leaves a number starting with
+    // its decimal separator: ",#.00" shows 0.83 as "0.83", not ".83".
+    if (intPart == QLatin1String("0") && intZeros == 0 && decPart.isEmpty())
         intPart.clear();
     while (intPart.size() < intZeros)
         intPart.prepend(QLatin1Char('0'));

@@ -1,12 +1,14 @@
 // quillon-artwork: renders the program's pictures from the breeze icon theme.
 //
 //     quillon-artwork <output folder> [--preview <folder>]
+//     quillon-artwork --app-icon <icon theme folder>
 //
 // Writes the icon strips IL265.bmp (24 x 24 cells), ILsmall.bmp and conIcons.gmp (16 x 16
 // cells), the module pictures (48 x 48), logo.bmp and splash.bmp. Strip cells lie side by side;
 // magenta (0xFF00FF) is the transparent colour, so anti-aliased edges are settled against the
 // light button face and pixels mostly transparent become magenta. With --preview, PNG copies
-// are written too, for looking at them.
+// are written too, for looking at them. With --app-icon, the program's icon is written at the
+// usual theme sizes as PNG and as SVG.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 #include <QSvgRenderer>
 
 #include <cstdio>
@@ -329,24 +332,32 @@ QFont Font(int pixelSize, bool bold)
     return font;
 }
 
-// The word mark: a pen on a blue tile and "Quillon PRO".
-void DrawWordMark(QPainter& painter, const QPoint& at, int tileSize, int textSize, const QColor& ink)
+// The program's emblem, also its application icon: a white pen on a blue tile. The pen is
+// drawn as a vector, so the emblem renders sharp on pictures and into a scalable icon alike.
+void DrawEmblem(QPainter& painter, const QRectF& tile)
 {
-    QLinearGradient gradient(at, at + QPoint(0, tileSize));
+    QLinearGradient gradient(tile.topLeft(), tile.bottomLeft());
     gradient.setColorAt(0, QColor(0x3D, 0xAE, 0xE9));
     gradient.setColorAt(1, QColor(0x1D, 0x6F, 0xB8));
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(at, QSizeF(tileSize, tileSize)), tileSize / 6.0, tileSize / 6.0);
-    painter.fillPath(tile, gradient);
-    const int iconSize = tileSize * 2 / 3;
-    QImage pen = RenderIcon(QStringLiteral("draw-freehand"), 64)
-                     .scaled(iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // The monochrome pen turned white on the tile.
-    QPainter tint(&pen);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(pen.rect(), Qt::white);
-    tint.end();
-    painter.drawImage(at + QPoint((tileSize - iconSize) / 2, (tileSize - iconSize) / 2), pen);
+    QPainterPath shape;
+    shape.addRoundedRect(tile, tile.width() / 6.0, tile.width() / 6.0);
+    painter.fillPath(shape, gradient);
+    QFile file(FindIcon(QStringLiteral("draw-freehand"), 22));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "quillon-artwork: no breeze icon \"draw-freehand\"\n");
+        g_missing = true;
+        return;
+    }
+    // The monochrome icon takes its colour from the colour scheme's text colour.
+    QSvgRenderer pen(file.readAll().replace("#232629", "#ffffff"));
+    const qreal penSize = tile.width() * 2 / 3;
+    pen.render(&painter, QRectF(tile.center() - QPointF(penSize / 2, penSize / 2), QSizeF(penSize, penSize)));
+}
+
+// The word mark: the emblem and "Quillon PRO".
+void DrawWordMark(QPainter& painter, const QPoint& at, int tileSize, int textSize, const QColor& ink)
+{
+    DrawEmblem(painter, QRectF(at, QSizeF(tileSize, tileSize)));
 
     const int textX = at.x() + tileSize + tileSize / 4;
     painter.setFont(Font(textSize, true));
@@ -406,23 +417,70 @@ QImage Splash()
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-bool Save(const QImage& image, const QString& folder, const QString& name, const QString& preview)
+// Puts a finished file in its place, so an interrupted build never leaves half a picture.
+bool Commit(const QString& temporary, const QString& path)
 {
-    const QString path = folder + name;
-    // Written whole and renamed, so an interrupted build never leaves half a picture.
-    const QString temporary = path + QStringLiteral(".part");
-    if (!image.save(temporary, "BMP")) {
-        std::fprintf(stderr, "quillon-artwork: cannot write %s\n", qPrintable(path));
-        return false;
-    }
     QFile::remove(path);
     if (!QFile::rename(temporary, path)) {
         std::fprintf(stderr, "quillon-artwork: cannot write %s\n", qPrintable(path));
         return false;
     }
+    return true;
+}
+
+bool SaveImage(const QImage& image, const QString& path, const char* format)
+{
+    const QString temporary = path + QStringLiteral(".part");
+    if (!image.save(temporary, format)) {
+        std::fprintf(stderr, "quillon-artwork: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return Commit(temporary, path);
+}
+
+bool Save(const QImage& image, const QString& folder, const QString& name, const QString& preview)
+{
+    if (!SaveImage(image, folder + name, "BMP"))
+        return false;
     if (!preview.isEmpty())
         image.save(preview + QFileInfo(name).completeBaseName() + QStringLiteral(".png"), "PNG");
     return true;
+}
+
+// The application icon in an icon theme's layout: <folder>/<n>x<n>/apps/quillon.png and
+// <folder>/scalable/apps/quillon.svg.
+bool SaveAppIcons(const QString& folder)
+{
+    // The tile keeps a small margin, as theme icons do.
+    const auto tileIn = [](qreal size) {
+        const qreal margin = size / 16;
+        return QRectF(margin, margin, size - 2 * margin, size - 2 * margin);
+    };
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString apps = folder + QStringLiteral("%1x%1/apps/").arg(size);
+        QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawEmblem(painter, tileIn(size));
+        painter.end();
+        ok = QDir().mkpath(apps) && SaveImage(icon, apps + QStringLiteral("quillon.png"), "PNG") && ok;
+    }
+    const QString scalable = folder + QStringLiteral("scalable/apps/");
+    const QString svg = scalable + QStringLiteral("quillon.svg");
+    if (!QDir().mkpath(scalable))
+        return false;
+    QSvgGenerator generator;
+    generator.setFileName(svg + QStringLiteral(".part"));
+    generator.setSize(QSize(64, 64));
+    generator.setViewBox(QRect(0, 0, 64, 64));
+    generator.setTitle(QStringLiteral("Quillon"));
+    QPainter painter(&generator);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawEmblem(painter, tileIn(64));
+    painter.end();
+    return Commit(svg + QStringLiteral(".part"), svg) && ok;
 }
 
 void LoadFonts()
@@ -444,9 +502,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: quillon-artwork <output folder> [--preview <folder>]\n");
+    if (arguments.size() < 2 || (arguments.at(1) == QStringLiteral("--app-icon") && arguments.size() != 3)) {
+        std::fprintf(stderr, "usage: quillon-artwork <output folder> [--preview <folder>]\n"
+                             "       quillon-artwork --app-icon <icon theme folder>\n");
         return 2;
+    }
+    if (arguments.at(1) == QStringLiteral("--app-icon")) {
+        const bool ok = SaveAppIcons(QDir(arguments.at(2)).absolutePath() + QLatin1Char('/'));
+        return ok && !g_missing ? 0 : 1;
     }
     const QString out = QDir(arguments.at(1)).absolutePath() + QLatin1Char('/');
     QString preview;

@@ -11,8 +11,10 @@
 #include "data/quicksearch.h"
 #include "data/recordrules.h"
 #include "foundation/homefolder.h"
+#include "foundation/messages.h"
 #include "foundation/widgets/progressdlg.h"
 #include "foundation/settingsfile.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/windows/columnpicklist.h"
 #include "shell/windows/explorergrid.h"
@@ -681,7 +683,7 @@ void TExplorer::UpdateSearchCaption()
     TDataSet* dataSet = DataSet();
     TField* field = dataSet ? dataSet->FindField(m_grid->SelectedField()) : nullptr;
     m_searchCaption->setText(
-        ReplacePlaceholders(Translate(NL("Snelzoeken in <%s>")), {field ? field->DisplayLabel() : QString()}));
+        FillPlaceholders(Translate(NL("Snelzoeken in <%s>")), {field ? field->DisplayLabel() : QString()}));
 }
 
 void TExplorer::ChooserChanged(QListWidgetItem* item)
@@ -741,9 +743,37 @@ bool TExplorer::CanAdd() const
     return m_module == 7 && documentKind && documentKind() == 10;
 }
 
+TExplorer::TNewRecordStart TExplorer::AskNewRecordStart() const
+{
+    // Until the record card exists, a contact or product is never stored without the one value
+    // a user knows it by; cancelling adds nothing. The card will take this over.
+    TNewRecordStart start;
+    QString prompt;
+    if (m_module == 1) {
+        start.field = QStringLiteral("Name");
+        prompt = NL("Naam van het nieuwe contact:");
+    } else if (m_module == 6) {
+        start.field = QStringLiteral("P_CODE");
+        prompt = NL("Code van het nieuwe product:");
+    }
+    TField* field = start.field.isEmpty() ? nullptr : DataSet()->FindField(start.field);
+    if (!field) {
+        start.field.clear();
+        return start;
+    }
+    start.value = AskText(prompt);
+    if (field->Size() > 0)
+        start.value.truncate(field->Size());
+    start.cancelled = start.value.isEmpty();
+    return start;
+}
+
 bool TExplorer::AddRecord()
 {
     if (!CanAdd())
+        return false;
+    const TNewRecordStart start = AskNewRecordStart();
+    if (start.cancelled)
         return false;
     TDataSet& dataSet = *DataSet();
     if (IsOpen())
@@ -777,6 +807,8 @@ bool TExplorer::AddRecord()
     m_busy = false;
     if (!appended)
         return false;
+    if (!start.field.isEmpty())
+        dataSet.FieldByName(start.field)->SetValue(start.value);
     // Errors are the card's to show: the record stays in edit.
     dataSet.Post();
     if (m_module == 1 || m_module == 6) {

@@ -68,7 +68,8 @@ public:
     void SetCardCaption(const QString& caption);
     QString HeadingText() const;
 
-    // Ctrl+N ("%s toevoegen"): available in modules 1 and 6 and for templates in module 7.
+    // Ctrl+N ("%s toevoegen"): available in modules 1 and 6 and for templates in module 7. A new
+    // contact or product first asks its name or code; cancelling adds nothing.
     bool CanAdd() const;
     bool AddRecord();
     // Ctrl+Del ("%s verwijderen"): the number of records deleted.
@@ -119,6 +120,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The value a new record starts from (the field is empty when the module needs none).
+    struct TNewRecordStart
+    {
+        QString field;
+        QString value;
+        bool cancelled = false;
+    };
+    TNewRecordStart AskNewRecordStart() const;
     Tdm* Dm() const;
     TTable* Table() const;
     void SetNarrowColumn(const QString& field);

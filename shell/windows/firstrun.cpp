@@ -297,7 +297,7 @@ void TfrmFirstRun::ApplyLanguage()
         findChild<QLabel*>(QStringLiteral("labProfile") + QString(it.key()).remove(u' '))->setText(CompanyCaption(it.key()));
     page(OptionsPage)->setTitle(Translate(NL("Instellingen")));
     findChild<QLabel*>(QStringLiteral("labOptions"))->setText(Translate(NL("Hoe werkt deze administratie?")));
-    m_vatInclusive->setText(Translate(NL("Deze Administratie werkt  BTW inclusief")));
+    m_vatInclusive->setText(Translate(NL("Deze administratie werkt BTW inclusief")));
     m_sampleData->setText(Translate(NL("Voorbeeldgegevens invullen (contacten, producten en documenten)")));
     page(SummaryPage)->setTitle(Translate(NL("Klaar")));
     setButtonText(QWizard::BackButton, Translate(NL("< Vorige")));

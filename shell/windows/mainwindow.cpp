@@ -20,6 +20,7 @@
 #include "foundation/files.h"
 #include "foundation/homefolder.h"
 #include "foundation/widgets/msgdlg.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/windows/explorer.h"
 #include "shell/messagesink.h"

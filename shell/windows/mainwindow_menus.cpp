@@ -27,6 +27,7 @@
 #include "foundation/homefolder.h"
 #include "foundation/widgets/msgdlg.h"
 #include "foundation/records.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/windows/explorer.h"
 #include "shell/messagesink.h"
@@ -519,7 +520,7 @@ void TfrmMain::OnCharacterMap()
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gucharmap"));
     if (program.isEmpty() || !QProcess::startDetached(program, {}))
-        ShowNotice(NL("Om deze functie te kunnen gebruiken moet u eerst het Windows onderdeel \"Speciale Tekens\" installeren"));
+        ShowNotice(NL("Om deze functie te kunnen gebruiken moet u eerst het pakket \"gucharmap\" (tekentabel) installeren"));
 }
 
 void TfrmMain::ShowIndexName()

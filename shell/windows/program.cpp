@@ -9,6 +9,7 @@
 #include "foundation/homefolder.h"
 #include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/windows/firstrun.h"
 #include "shell/windows/mainwindow.h"

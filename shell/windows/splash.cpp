@@ -90,9 +90,11 @@ TfrmSplash::TfrmSplash(QWidget* parent, bool infoMode) : QDialog(parent), m_info
     m_folder = LinkLabel(Translate(NL("De programmamap openen")), panel);
     for (QLabel* link : {m_help, m_folder}) {
         link->setAlignment(Qt::AlignCenter);
-        link->setVisible(m_infoMode);
         layout->addWidget(link);
     }
+    // The help-desk link leads nowhere until there are help pages.
+    m_help->setVisible(m_infoMode && HasHelpPages());
+    m_folder->setVisible(m_infoMode);
     connect(m_help, &QLabel::linkActivated, this, [] {
         const UrlOpener& open = Opener();
         open ? open(HelpUrl()) : QDesktopServices::openUrl(HelpUrl());
@@ -136,11 +138,23 @@ void TfrmSplash::ShowInfo(QWidget* parent)
     info.exec();
 }
 
+namespace {
+
+QString HelpIndex()
+{
+    return ProgramFolder() + QStringLiteral("help/index.html");
+}
+
+} // namespace
+
+bool TfrmSplash::HasHelpPages()
+{
+    return QFileInfo(HelpIndex()).isFile();
+}
+
 QUrl TfrmSplash::HelpUrl()
 {
-    const QString folder = ProgramFolder() + QStringLiteral("help/");
-    const QString index = folder + QStringLiteral("index.html");
-    return QUrl::fromLocalFile(QFileInfo::exists(index) ? index : folder);
+    return QUrl::fromLocalFile(HelpIndex());
 }
 
 QUrl TfrmSplash::ProgramFolderUrl()

@@ -8,8 +8,9 @@
 class QLabel;
 
 // The splash window of the start (frameless, centred): the logo, "Opstarten van " + title,
-// the version and a progress line. In its Info mode (help menu) it is modal and shows the two
-// help-desk links; a click on the panel or the title closes it.
+// the version and a progress line. In its Info mode (help menu) it is modal and shows the
+// help-desk links (the help pages' only once they exist); a click on the panel or the title
+// closes it.
 class TfrmSplash : public QDialog
 {
     Q_OBJECT
@@ -29,7 +30,9 @@ public:
     QLabel* FolderLabel() const { return m_folder; }
     bool InfoMode() const { return m_infoMode; }
 
-    // Where the help-desk links lead: the home folder's help/ pages and the home folder.
+    // Whether the home folder holds help pages (help/index.html).
+    static bool HasHelpPages();
+    // Where the help-desk links lead: the help pages' index and the home folder.
     static QUrl HelpUrl();
     static QUrl ProgramFolderUrl();
     // Opens the links (QDesktopServices by default); tests set their own, none restores it.

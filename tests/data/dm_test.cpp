@@ -7,6 +7,7 @@
 #include "data/shareddb.h"
 #include "data/tabletemplate.h"
 #include "foundation/messages.h"
+#include "foundation/columns.h"
 #include "foundation/settingsfile.h"
 #include "foundation/textfile.h"
 #include "foundation/translate.h"
@@ -333,4 +334,50 @@ TEST_F(DataModule, ContactWithQuotesIsFoundAsTyped)
     ASSERT_TRUE(contacts.Locate(QStringLiteral("Place"), QStringLiteral("liege"), {true, false}));
     EXPECT_EQ(contacts.FieldByName(QStringLiteral("nummer"))->AsInteger(), 3);
     EXPECT_EQ(dm.PostcodeOfPlace(contacts.FieldByName(QStringLiteral("Place"))->AsString()), QStringLiteral("4000"));
+}
+
+// Every listable column of the shipped "Standaard" contacts and products templates shows a
+// label a user reads, in each of the four languages: not empty and not the raw column name,
+// unless that name is the language's own word for it.
+TEST_F(DataModule, EveryStandaardColumnHasALabelInEachLanguage)
+{
+    const QString words[] = {
+        QString(),                                                                    // (no language 0)
+        QStringLiteral("Website"),                                                    // Dutch
+        QStringLiteral("Notes"),                                                      // French
+        QStringLiteral("Name,Title,Address,Place,Country,Website,Language,Notes"),    // English
+        QStringLiteral("Name"),                                                       // German
+    };
+    ResetTranslations();
+    LoadTranslations(fx.resources() + QStringLiteral("dll/Strings.DAT"));
+    const struct
+    {
+        const char* file;
+        TTable* table;
+    } templates[] = {{"Standaard.cb", dm.tabContacts},  {"Standaard.cbd", dm.tabContacts}, {"Standaard.cbe", dm.tabContacts},
+                     {"Standaard.cbf", dm.tabContacts}, {"Standaard.pb", dm.tabProducts},  {"Standaard.pbd", dm.tabProducts},
+                     {"Standaard.pbe", dm.tabProducts}, {"Standaard.pbf", dm.tabProducts}};
+    int checked = 0;
+    for (const auto& t : templates) {
+        TableTemplate shipped;
+        ASSERT_TRUE(ReadTableTemplate(fx.resources() + QStringLiteral("datadefs/") + QString::fromLatin1(t.file), &shipped));
+        for (int language = 1; language <= 4; ++language) {
+            SetLanguageIndex(language);
+            dm.SetUpDisplay(*t.table);
+            const QStringList ownWords = words[language].split(u',');
+            for (const FieldDefinition& column : shipped.fields) {
+                if (!IsListableField(column.name, column.dataType))
+                    continue;
+                const QString label = t.table->FieldByName(column.name)->DisplayLabel();
+                SCOPED_TRACE(QStringLiteral("%1 %2 in language %3").arg(QString::fromLatin1(t.file), column.name).arg(language).toStdString());
+                EXPECT_FALSE(label.trimmed().isEmpty());
+                if (!ownWords.contains(column.name))
+                    EXPECT_NE(label, column.name);
+                ++checked;
+            }
+        }
+    }
+    SetLanguageIndex(1);
+    ResetTranslations();
+    EXPECT_GT(checked, 4 * 4 * 40);
 }

@@ -170,3 +170,38 @@ TEST_F(RecordDeletion, QuestionsDecideAndMarkedRowsAreDeletedInOrder)
     EXPECT_EQ(DeleteRecords(contacts, request), 0);
     EXPECT_EQ(shown.last(), QStringLiteral("Bent u zeker dat u alle contacten in selectie <Contacten> wil verwijderen?"));
 }
+
+// The single-record question names the record; one without a name is named by what it is.
+TEST_F(RecordDeletion, SingleQuestionNamesTheRecordOrWhatItIs)
+{
+    fx.Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName, LISTS) VALUES (7, NULL, '0'), (8, '  ', '0')"));
+    fx.Exec(QStringLiteral("DELETE FROM Products"));
+    fx.Exec(QStringLiteral("INSERT INTO Products (P_ID, P_CODE, LISTS) VALUES (1, 'KAN-00001', '0'), (2, NULL, '0')"));
+    dm.tabContacts->Refresh();
+    if (!dm.tabProducts->Active())
+        ASSERT_TRUE(dm.tabProducts->Open());
+    dm.tabProducts->Refresh();
+    const struct
+    {
+        int module;
+        TDataSet* dataSet;
+        int id;
+        const char* question;
+    } cases[] = {
+        {1, dm.tabContacts, 1, "Bent u zeker dat u <Contact 1> wil verwijderen?"},
+        {1, dm.tabContacts, 7, "Bent u zeker dat u dit contact wil verwijderen?"},
+        {1, dm.tabContacts, 8, "Bent u zeker dat u dit contact wil verwijderen?"},
+        {6, dm.tabProducts, 1, "Bent u zeker dat u product <KAN-00001> wil verwijderen?"},
+        {6, dm.tabProducts, 2, "Bent u zeker dat u dit product wil verwijderen?"},
+        {7, dm.TabFact, 1, "Bent u zeker dat u de factuur met nummer <A1> wil verwijderen?"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.dataSet->Locate(c.dataSet->Field(0)->FieldName(), c.id)) << c.question;
+        EXPECT_EQ(DeleteQuestion(c.module, *c.dataSet), QString::fromLatin1(c.question));
+    }
+    // The nameless contact is asked about and deleted as any other.
+    ASSERT_TRUE(dm.tabContacts->Locate(QStringLiteral("nummer"), 7));
+    EXPECT_EQ(DeleteRecords(contacts, TDeleteRequest{}), 1);
+    EXPECT_EQ(shown.last(), QStringLiteral("Bent u zeker dat u dit contact wil verwijderen?"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Adressen WHERE nummer = 7"), 0);
+}

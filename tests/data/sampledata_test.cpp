@@ -9,6 +9,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 class SampleDataTest : public HomeFixture
@@ -154,4 +155,81 @@ TEST_F(SampleDataTest, SameSizeSameDataAndNeverOverUserData)
     }
     auto two = Open(QStringLiteral("Twee"));
     EXPECT_EQ(two->Scalar(names).toString(), first);
+}
+
+// Each product sits in the category and group its article belongs to ("Koffiebonen" is no
+// sweet): the intended catalogue, group by group.
+TEST_F(SampleDataTest, EveryProductSitsInItsOwnGroup)
+{
+    const struct
+    {
+        const char* group;
+        const char* category;
+        QStringList articles;
+    } intended[] = {
+        {"Papier", "Kantoor", {"Kopieerpapier A4 80 g", "Enveloppen C5", "Notitieblok A5"}},
+        {"Schrijfgerei", "Kantoor", {"Balpen", "Markeerstift", "Potlood"}},
+        {"Archivering", "Kantoor", {"Ordner 80 mm", "Hangmap", "Archiefdoos"}},
+        {"Bureaubenodigdheden", "Kantoor", {"Nietmachine", "Perforator", "Plakband"}},
+        {"Kabels", "Elektro", {"Verlengkabel", "Installatiekabel"}},
+        {"Verlichting", "Elektro", {"LED-lamp E27", "LED-spot GU10", "Buitenlamp"}},
+        {"Schakelmateriaal", "Elektro", {"Stopcontact", "Schakelaar", "Bewegingsmelder"}},
+        {"Beveiliging", "Elektro", {"Zekering", "Verliesstroomschakelaar"}},
+        {"Handgereedschap", "Gereedschap", {"Schroevendraaier", "Hamer", "Combinatietang", "Beitel"}},
+        {"Elektrisch", "Gereedschap", {"Boormachine", "Slijpmachine", "Schroefmachine"}},
+        {"Meten", "Gereedschap", {"Rolmaat", "Waterpas", "Laserafstandsmeter"}},
+        {"Tuingereedschap", "Tuin", {"Snoeischaar", "Hark", "Kruiwagen", "Bladblazer"}},
+        {"Bewatering", "Tuin", {"Tuinslang", "Sproeier", "Regenton"}},
+        {"Meubilair", "Tuin", {"Tuinstoel", "Parasol", "Tuintafel"}},
+        {"Kranen", "Sanitair", {"Mengkraan", "Douchekop", "Thermostaatkraan"}},
+        {"Leidingen", "Sanitair", {"Koperen buis", "Afvoerbuis", "Knelkoppeling"}},
+        {"Toebehoren", "Sanitair", {"Sifon", "Wastafel", "Spiegelkast"}},
+        {"Koffie en thee", "Voeding", {"Koffiebonen", "Gemalen koffie", "Thee"}},
+        {"Dranken", "Voeding", {"Mineraalwater", "Bruiswater", "Sinaasappelsap", "Melk"}},
+        {"Snoep", "Voeding", {"Chocolade", "Koekjes", "Pralines"}},
+        {"Randapparatuur", "Informatica", {"Muis", "Toetsenbord", "Webcam", "Headset"}},
+        {"Opslag", "Informatica", {"USB-stick", "Externe schijf"}},
+        {"Netwerk", "Informatica", {"Netwerkkabel", "Switch"}},
+        {"Printerbenodigdheden", "Informatica", {"Printerinkt", "Toner"}},
+        {"Arbeid", "Diensten", {"Werkuur technicus", "Installatie"}},
+        {"Verplaatsing", "Diensten", {"Verplaatsingskosten"}},
+        {"Onderhoud", "Diensten", {"Onderhoudscontract", "Onderhoudsbeurt"}},
+        {"Advies en opleiding", "Diensten", {"Advies", "Opleiding"}},
+        {"Kantoordrukwerk", "Drukwerk", {"Visitekaartjes", "Briefpapier"}},
+        {"Promotie", "Drukwerk", {"Flyers A5", "Affiches A2", "Stickers"}},
+        {"Verpakking", "Drukwerk", {"Kartonnen doos"}},
+        {"Vakliteratuur", "Boeken", {"Handboek boekhouding", "Fiscaal zakboekje", "Woordenboek Nederlands-Frans"}},
+        {"Jeugd", "Boeken", {"Prentenboek", "Voorleesboek"}},
+        {"Koken", "Boeken", {"Kookboek"}},
+        {"Reizen", "Boeken", {QString::fromUtf8("Reisgids België"), "Wegenatlas Benelux"}},
+    };
+    auto check = [&](TDatabase& db, int expected) {
+        QSqlQuery q(db.sql());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT P_NAME, P_GROUPBY, P_CATEGORY FROM Products")));
+        int products = 0;
+        while (q.next()) {
+            ++products;
+            const QString name = q.value(0).toString();
+            const QString group = q.value(1).toString();
+            SCOPED_TRACE(name.toStdString() + " in " + group.toStdString());
+            const auto* entry = std::find_if(std::begin(intended), std::end(intended),
+                                             [&](const auto& e) { return group == QString::fromUtf8(e.group); });
+            ASSERT_NE(entry, std::end(intended)) << "unknown group";
+            EXPECT_EQ(q.value(2).toString(), QString::fromUtf8(entry->category));
+            EXPECT_TRUE(std::any_of(entry->articles.begin(), entry->articles.end(),
+                                    [&](const QString& article) { return name.startsWith(article + QLatin1Char(' ')); }))
+                << "not an article of its group";
+        }
+        EXPECT_EQ(products, expected);
+    };
+    // The demo itself, and a catalogue large enough to hold every article.
+    Create(QStringLiteral("Demo"), true);
+    check(*Open(QStringLiteral("Demo")), DemoSampleSize().products);
+    Create(QStringLiteral("Groot"));
+    auto db = Open(QStringLiteral("Groot"));
+    const SampleSize large{10, 2000, 1, 1, 3};
+    QString error;
+    ASSERT_TRUE(FillSampleData(*db, Folder(QStringLiteral("Groot")), large, &error)) << error.toStdString();
+    check(*db, large.products);
+    EXPECT_EQ(db->Scalar(QStringLiteral("SELECT COUNT(DISTINCT P_GROUPBY) FROM Products")).toInt(), int(std::size(intended)));
 }

@@ -47,6 +47,35 @@ TEST(TextUtil, ReplaceAll)
     EXPECT_EQ(ReplaceAll(QStringLiteral("abc"), QString(), QStringLiteral("z")), QStringLiteral("abc"));
 }
 
+TEST(TextUtil, FillPlaceholders)
+{
+    struct Case {
+        const char* text;
+        QStringList values;
+        const char* filled;
+    };
+    const Case cases[] = {
+        {"Contact %s", {QStringLiteral("Jan")}, "Contact Jan"},
+        {"%s - %s", {QStringLiteral("Quillon"), QStringLiteral("Demo")}, "Quillon - Demo"},
+        {"deze <%d> %s", {QStringLiteral("3"), QStringLiteral("contacten")}, "deze <3> contacten"},
+        // A placeholder typed in a value stays as typed; the text's own next one is filled.
+        {"Contact %s", {QStringLiteral("50%s korting")}, "Contact 50%s korting"},
+        {"%s en %s", {QStringLiteral("%s"), QStringLiteral("b")}, "%s en b"},
+        {"%s: %d", {QStringLiteral("%d"), QStringLiteral("7")}, "%d: 7"},
+        // Too few values: the rest stays; too many: the rest is dropped.
+        {"%s en %s", {QStringLiteral("a")}, "a en %s"},
+        {"%s", {QStringLiteral("a"), QStringLiteral("b")}, "a"},
+        {"geen", {QStringLiteral("a")}, "geen"},
+        {"%s", {}, "%s"},
+        // Only %s and %d count; a lone or trailing % stays.
+        {"100% %x %s%", {QStringLiteral("a")}, "100% %x a%"},
+        {"%%s", {QStringLiteral("a")}, "%a"},
+        {"", {QStringLiteral("a")}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FillPlaceholders(QString::fromLatin1(c.text), c.values), QString::fromLatin1(c.filled)) << c.text;
+}
+
 TEST(TextUtil, SmallHelpers)
 {
     EXPECT_EQ(CountChar(QLatin1Char('|'), QStringLiteral("a|b||")), 3);

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -268,13 +269,17 @@ TEST(TranslationTable, ShippedFileIsUtf8AndEveryLineIsAnEntry)
         if (line.isEmpty() || line.startsWith(QLatin1String("//")))
             continue;
         const QStringList fields = line.split(QLatin1Char('|'));
-        // key|Dutch|French|English|German| : five fields and the closing "|"
-        if (fields.size() != 6 || !fields.last().isEmpty()
-            || fields.at(0).compare(fields.at(1), Qt::CaseInsensitive) != 0)
+        // key|Dutch|French|English|German| : five fields and the closing "|". A column name's
+        // key (upper case) carries the column's Dutch label; any other key is the Dutch text.
+        static const QRegularExpression columnKey(QStringLiteral("^[A-Z][A-Z0-9_ ]*$"));
+        const bool dutchAsKey = fields.size() > 1
+            && (columnKey.match(fields.at(0)).hasMatch() ? !fields.at(1).trimmed().isEmpty()
+                                                        : fields.at(0).compare(fields.at(1), Qt::CaseInsensitive) == 0);
+        if (fields.size() != 6 || !fields.last().isEmpty() || !dutchAsKey)
             bad << QStringLiteral("%1: %2").arg(n).arg(line);
     }
     EXPECT_TRUE(bad.isEmpty()) << "Malformed lines (key|Dutch|French|English|German|, key = "
-                                  "Dutch):\n" << bad.join('\n').toStdString();
+                                  "Dutch, or a column name with its Dutch label):\n" << bad.join('\n').toStdString();
 }
 
 TEST(TranslationTable, ScannerFindsLiteralsTheWayTheCompilerSeesThem)

@@ -31,7 +31,7 @@ protected:
         SaveTextLines(fx.dataFolder() + QStringLiteral("ovra.ini"), {QStringLiteral("MUNT EUR")});
         SetMessageHook([this](const MessageRequest& request) {
             shown.append(request.text);
-            return MessageAnswer{answer, {}, false};
+            return MessageAnswer{answer, request.asksText ? typed : QString(), false};
         });
         fx.Exec(QStringLiteral("DELETE FROM Adressen"));
         fx.Exec(QStringLiteral("DELETE FROM factuur"));
@@ -83,6 +83,11 @@ protected:
         if (module == 1) {
             admin->SetModule(std::make_unique<TContacts_Module>(dm, ini));
             explorer->BindDataSource(dm.dsPersPerCat, 1);
+        } else if (module == 6) {
+            admin->SetModule(std::make_unique<TProducts_Module>(dm, ini));
+            if (!dm.tabProducts->Active())
+                dm.tabProducts->Open();
+            explorer->BindDataSource(dm.dsProducts, 6);
         } else if (module == 7) {
             admin->SetModule(std::make_unique<TInvoices_Module>(dm, ini));
             if (!dm.TabFact->Active())
@@ -119,4 +124,5 @@ protected:
     TExplorer* explorer = nullptr;
     QStringList shown;
     int answer = AskFirst;
+    QString typed = QStringLiteral("Nieuw");  // what the user types when asked for a text
 };

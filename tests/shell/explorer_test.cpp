@@ -228,6 +228,47 @@ TEST_F(Explorer, AddAppendsAndCountsWithTheActiveList)
     EXPECT_TRUE(explorer->CanAdd());
 }
 
+// Until the record card exists, Ctrl+N asks the one value a record is known by and stores
+// nothing the user can't fill in: cancelling or typing nothing adds no record.
+TEST_F(Explorer, AddAsksTheNameOrCodeFirstAndCancelAddsNothing)
+{
+    const struct
+    {
+        int module;
+        const char* table;
+        const char* field;
+        const char* prompt;
+    } cases[] = {
+        {1, "Adressen", "ComName", "Naam van het nieuwe contact:"},
+        {6, "Products", "P_CODE", "Code van het nieuwe product:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        Bind(c.module);
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(c.table);
+        const int before = fx.Scalar(count).toInt();
+        for (const auto& [result, text] : {std::pair{AskClosed, QStringLiteral("Janssens")}, std::pair{AskFirst, QString()},
+                                           std::pair{AskFirst, QStringLiteral("   ")}}) {
+            answer = result;
+            typed = text;
+            shown.clear();
+            EXPECT_FALSE(explorer->AddRecord());
+            EXPECT_EQ(shown, QStringList{QString::fromLatin1(c.prompt)});
+            EXPECT_EQ(fx.Scalar(count).toInt(), before);
+            EXPECT_EQ(Data().State(), TDataSetState::Browse);
+        }
+        answer = AskFirst;
+        typed = QStringLiteral("  Janssens ");
+        ASSERT_TRUE(explorer->AddRecord());
+        EXPECT_EQ(fx.Scalar(count).toInt(), before + 1);
+        EXPECT_EQ(Current(c.field), QStringLiteral("Janssens"));
+        EXPECT_EQ(fx.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'Janssens'")
+                                .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.field)))
+                      .toInt(),
+                  1);
+    }
+}
+
 TEST_F(Explorer, SelectAllModeAndDraggingRecords)
 {
     EXPECT_TRUE(explorer->CanSelectAll());

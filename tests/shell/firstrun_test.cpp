@@ -257,3 +257,31 @@ TEST_F(FirstRunTest, AnEarlierLanguageChoiceIsTheDefault)
         EXPECT_EQ(wizard.LanguageCode(), language);
     }
 }
+
+// What the wizard shows reads cleanly in every language: no doubled blanks on any page, in
+// the summary included.
+TEST_F(FirstRunTest, EveryLanguageReadsWithoutDoubledBlanks)
+{
+    TfrmFirstRun wizard;
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.VatInclusiveBox()->setChecked(true);
+    for (int i = 0; i < 4 && wizard.currentId() != TfrmFirstRun::SummaryPage; ++i)
+        wizard.next();
+    ASSERT_EQ(wizard.currentId(), TfrmFirstRun::SummaryPage);
+    for (int row = 0; row < wizard.LanguageList()->count(); ++row) {
+        wizard.LanguageList()->setCurrentRow(row);
+        SCOPED_TRACE(wizard.LanguageCode().toStdString());
+        QStringList texts{wizard.windowTitle()};
+        for (const QLabel* label : wizard.findChildren<QLabel*>())
+            texts << label->text();
+        for (const QAbstractButton* button : wizard.findChildren<QAbstractButton*>())
+            texts << button->text();
+        for (int id : wizard.pageIds())
+            texts << wizard.page(id)->title();
+        const QString summary = wizard.findChild<QLabel*>(QStringLiteral("labSummary"))->text();
+        EXPECT_GE(summary.count(u'\n'), 4) << summary.toStdString();
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(QStringLiteral("  "))) << text.toStdString();
+    }
+}

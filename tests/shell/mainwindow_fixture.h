@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(EnsureHomeFolder());
         SetMessageHook([this](const MessageRequest& request) {
             messages.append(request.text);
-            return MessageAnswer{AskFirst, {}, false};
+            return MessageAnswer{AskFirst, request.asksText ? QStringLiteral("Nieuw") : QString(), false};
         });
         SetLanguageIndex(1);
         SetRunPhase(1);

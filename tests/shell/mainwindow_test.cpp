@@ -443,3 +443,28 @@ TEST_F(MainWindowTest, InfoShowsTheSplashWindowAgain)
     info->trigger();
     EXPECT_EQ(shownOver, w.get());
 }
+
+// Without gucharmap, "Speciale tekens" names the package to install, in every language.
+TEST_F(MainWindowTest, CharacterMapWithoutGucharmapNamesThePackage)
+{
+    MakeAdministration();
+    auto w = Started();
+    ASSERT_TRUE(started);
+    struct PathBack
+    {
+        QByteArray path = qgetenv("PATH");
+        ~PathBack() { qputenv("PATH", path); }
+    } pathBack;
+    qputenv("PATH", home.path().toLocal8Bit());  // no gucharmap there
+    LoadTranslations(ProgramFolder() + QStringLiteral("dll/Strings.DAT"));
+    QAction* charmap = MenuAction(w->ExtraMenu(), QStringLiteral("Speciale tekens"));
+    ASSERT_TRUE(charmap);
+    for (int language = 1; language <= 4; ++language) {
+        SetLanguageIndex(language);
+        messages.clear();
+        charmap->trigger();
+        ASSERT_EQ(messages.size(), 1) << language;
+        EXPECT_TRUE(messages.first().contains(QStringLiteral("\"gucharmap\""))) << messages.first().toStdString();
+        EXPECT_FALSE(messages.first().contains(QStringLiteral("Windows"))) << messages.first().toStdString();
+    }
+}

@@ -100,3 +100,33 @@ TEST_F(SplashTest, InfoOpensHelpAndFolderAndClosesOnAClick)
     EXPECT_EQ(opened.at(0), QUrl::fromLocalFile(tmp.path() + QStringLiteral("help/index.html")));
     EXPECT_EQ(opened.at(1), QUrl::fromLocalFile(tmp.path()));
 }
+
+// The help-desk link shows only once there are help pages: no folder, a folder without an
+// index, and the index.
+TEST_F(SplashTest, HelpLinkShowsOnlyWithHelpPages)
+{
+    const struct
+    {
+        const char* folder;
+        const char* file;
+        bool shown;
+    } cases[] = {
+        {nullptr, nullptr, false},
+        {"help", nullptr, false},
+        {"help", "help/readme.txt", false},
+        {"help", "help/index.html", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : c.folder ? c.folder : "nothing");
+        if (c.folder)
+            QDir().mkpath(tmp.path() + QString::fromLatin1(c.folder));
+        if (c.file)
+            tmp.write(QString::fromLatin1(c.file), "<html></html>");
+        EXPECT_EQ(TfrmSplash::HasHelpPages(), c.shown);
+        TfrmSplash info(nullptr, true);
+        info.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+        EXPECT_EQ(info.HelpLabel()->isVisible(), c.shown);
+        EXPECT_TRUE(info.FolderLabel()->isVisible());
+    }
+}

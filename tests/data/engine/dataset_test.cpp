@@ -155,13 +155,36 @@ TEST(FieldFormat, DelphiNumberPatterns)
     const QString g = d == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
     EXPECT_EQ(FormatNumber(QStringLiteral(",#0.00"), 1234567.891), QStringLiteral("1") + g + "234" + g + "567" + d + "89");
     EXPECT_EQ(FormatNumber(QStringLiteral(",#0.00"), 0), QStringLiteral("0") + d + "00");
-    EXPECT_EQ(FormatNumber(QStringLiteral(",#.00 \"EUR\""), 0.5), d + QStringLiteral("50 EUR"));
+    EXPECT_EQ(FormatNumber(QStringLiteral(",#.00 \"EUR\""), 0.5), QStringLiteral("0") + d + "50 EUR");
     EXPECT_EQ(FormatNumber(QStringLiteral("0.00 \"%\""), 21), QStringLiteral("21") + d + "00 %");
     EXPECT_EQ(FormatNumber(QStringLiteral("0.##"), 2.5), QStringLiteral("2") + d + "5");
     EXPECT_EQ(FormatNumber(QStringLiteral(",#0.00"), -1.005), QStringLiteral("-1") + d + "01");
     EXPECT_EQ(FormatNumber(QStringLiteral("0.00;(0.00)"), -3), QStringLiteral("(3") + d + "00)");
     EXPECT_EQ(FormatDateTimePattern(QStringLiteral("dd/mm/yyyy hh:nn"), QDateTime(QDate(2001, 3, 5), QTime(9, 7))),
               QStringLiteral("05/03/2001 09:07"));
+}
+
+// The euro prices' pattern: a number never starts with its decimal separator.
+TEST(FieldFormat, EuroPriceShowsItsIntegerDigit)
+{
+    const QString d = QString(DecimalSeparator());
+    const QString g = d == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
+    const struct {
+        double value;
+        QString shown;
+    } cases[] = {
+        {0.83, QStringLiteral("0") + d + "83 EUR"},
+        {0, QStringLiteral("0") + d + "00 EUR"},
+        {-0.5, QStringLiteral("-0") + d + "50 EUR"},
+        {1234.5, QStringLiteral("1") + g + "234" + d + "50 EUR"},
+        {12, QStringLiteral("12") + d + "00 EUR"},
+        {0.004, QStringLiteral("0") + d + "00 EUR"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatNumber(QStringLiteral(",#.00 \"EUR\""), c.value), c.shown) << c.value;
+    // Without decimals a pattern of '#' only still shows nothing for zero.
+    EXPECT_EQ(FormatNumber(QStringLiteral("#"), 0), QString());
+    EXPECT_EQ(FormatNumber(QStringLiteral("#.##"), 0.5), QStringLiteral("0") + d + "5");
 }
 
 TEST_F(EngineTest, EventsFireInOrder)

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build on a generated home folder, each on a fresh copy of it (some
+# benchmarks add records or columns), and prints their tables one after another.
+#   bench/run-all.sh <build bin folder> <generated home folder> [benchmark ...]
+# Make the home folder with: <bin>/quillon-generate [--contacts N] <home folder>
+set -euo pipefail
+bin="$(cd "$1" && pwd)"
+home="$(cd "$2" && pwd)"
+shift 2
+benches=("$@")
+if [ ${#benches[@]} -eq 0 ]; then
+  benches=(engine_bench open_bench rules_bench fields_bench documents_bench startup_bench explorer_bench lantern_bench)
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+for bench in "${benches[@]}"; do
+  echo "=== $bench"
+  rm -rf "$work/home"
+  cp -a "$home" "$work/home"
+  case "$bench" in
+    documents_bench|lantern_bench) "$bin/$bench" ;;
+    *) "$bin/$bench" "$work/home" ;;
+  esac
+done
