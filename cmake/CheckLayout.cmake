@@ -1,7 +1,10 @@
 # Checks the include rules of the source tree: cmake -DSOURCE_DIR=<tree> -P CheckLayout.cmake
 #  - the dataset engine (data/engine/) includes nothing of data/ or of any subsystem;
 #  - no window-free file (a folder's own files, not its windows/) includes a window header of
-#    the foundation or of a windows/ folder.
+#    the foundation or of a windows/ folder;
+#  - only the engine speaks SQLite's own dialect: no other file of the program's folders
+#    (windows/ and tools in them included) includes sqlite3.h or names the C API, a pragma,
+#    the system tables, the Qt driver or the engine's collation.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
@@ -42,6 +45,29 @@ foreach(file ${core_files})
       if(NOT file MATCHES "/lantern/")
         list(APPEND failures "${file}: window-free code includes ${header}")
       endif()
+    endif()
+  endforeach()
+endforeach()
+
+set(program_folders foundation data shell cards documents selections calendar reports mailing export intake)
+# Plain text, not regular expressions (the include is checked on its own below).
+set(dialect_words "sqlite3_" "PRAGMA" "pragma_" "sqlite_master" "sqlite_schema" "sqlite_temp_master" "QSQLITE"
+    "COLLATE QCI" "QFOLD(")
+set(program_files)
+foreach(folder ${program_folders})
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  list(APPEND program_files ${files})
+endforeach()
+list(FILTER program_files EXCLUDE REGEX "^${SOURCE_DIR}/data/engine/")
+foreach(file ${program_files})
+  file(READ ${file} text)
+  if(text MATCHES "#[ \t]*include[ \t]*<sqlite3\\.h>")
+    list(APPEND failures "${file}: only the engine includes sqlite3.h")
+  endif()
+  foreach(word ${dialect_words})
+    string(FIND "${text}" "${word}" at)
+    if(at GREATER_EQUAL 0)
+      list(APPEND failures "${file}: SQLite's dialect (${word}) belongs in data/engine/")
     endif()
   endforeach()
 endforeach()

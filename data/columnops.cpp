@@ -1,5 +1,6 @@
 #include "data/columnops.h"
 
+#include "data/engine/catalog.h"
 #include "data/engine/connection.h"
 #include "data/dm.h"
 #include "data/engine/engine_statement.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 namespace {
 
@@ -328,34 +328,30 @@ bool FindDefinition(const QStringList& lines, const QString& columnName, FieldDe
 bool ChangeDeclaredType(TDatabase& db, const QString& tableName, const QString& column, const QString& declared,
                         int cutTo)
 {
-    QSqlQuery info(db.sql());
-    if (!info.exec(QStringLiteral("PRAGMA main.table_info(%1)").arg(QuoteIdentifier(tableName))))
-        return false;
+    const QList<TColumnInfo> columns = TableColumnInfo(db.sql(), tableName);
     QStringList definitions;
     QStringList names;
     QStringList selected;
     QStringList keys;
     bool rowIdAlias = false;
     QString keyType;
-    while (info.next()) {
-        const QString name = info.value(1).toString();
-        const bool target = name.compare(column, Qt::CaseInsensitive) == 0;
-        QString type = target ? declared : info.value(2).toString();
-        QString definition = QuoteIdentifier(name) + QLatin1Char(' ') + type;
-        if (info.value(3).toInt() != 0)
+    for (const TColumnInfo& info : columns) {
+        const bool target = info.name.compare(column, Qt::CaseInsensitive) == 0;
+        QString type = target ? declared : info.declaredType;
+        QString definition = QuoteIdentifier(info.name) + QLatin1Char(' ') + type;
+        if (info.notNull)
             definition += QStringLiteral(" NOT NULL");
-        if (!info.value(4).isNull())
-            definition += QStringLiteral(" DEFAULT ") + info.value(4).toString();
-        if (info.value(5).toInt() > 0) {
-            keys.append(QuoteIdentifier(name));
+        if (info.defaultValue.isValid())
+            definition += QStringLiteral(" DEFAULT ") + info.defaultValue.toString();
+        if (info.primaryKey > 0) {
+            keys.append(QuoteIdentifier(info.name));
             keyType = type;
         }
         definitions.append(definition);
-        names.append(QuoteIdentifier(name));
-        selected.append(target && cutTo > 0 ? QStringLiteral("substr(%1, 1, %2)").arg(QuoteIdentifier(name)).arg(cutTo)
-                                            : QuoteIdentifier(name));
+        names.append(QuoteIdentifier(info.name));
+        selected.append(target && cutTo > 0 ? QStringLiteral("substr(%1, 1, %2)").arg(QuoteIdentifier(info.name)).arg(cutTo)
+                                            : QuoteIdentifier(info.name));
     }
-    info.finish();
     if (names.isEmpty())
         return false;
     if (keys.size() == 1) {
@@ -366,15 +362,8 @@ bool ChangeDeclaredType(TDatabase& db, const QString& tableName, const QString& 
         definitions.append(QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(u',')));
     }
     QStringList rebuild;
-    QSqlQuery schema(db.sql());
-    schema.prepare(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type IN ('index', 'trigger') "
-                                  "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"));
-    schema.addBindValue(tableName);
-    if (!schema.exec())
-        return false;
-    while (schema.next())
-        rebuild.append(schema.value(0).toString());
-    schema.finish();
+    for (const TSchemaObject& object : TableIndexesAndTriggers(db.sql(), tableName))
+        rebuild.append(object.createSql);
 
     const QString scratch = QuoteIdentifier(QStringLiteral("quillon_resize_") + tableName);
     // Without an INTEGER PRIMARY KEY the rowids are carried over by hand: bookmarks hold them.

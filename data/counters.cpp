@@ -2,6 +2,7 @@
 
 #include "data/engine/connection.h"
 #include "data/engine/engine_statement.h"
+#include "data/engine/fileconnection.h"
 #include "data/engine/table.h"
 #include "foundation/settingsfile.h"
 #include "foundation/textfile.h"
@@ -11,8 +12,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -33,36 +32,6 @@ QString WriteCounterSql(const QString& schema)
                           "ON CONFLICT (Name) DO UPDATE SET Value = excluded.Value")
         .arg(QuoteIdentifier(schema));
 }
-
-// Holds the write lock of an administration's database, as a post does, on a connection of
-// its own: admin.ini is rewritten whole, and a rewrite that crossed another program's counter
-// update would put back the counter it read.
-class AdministrationLock
-{
-public:
-    explicit AdministrationLock(const QString& databaseFile)
-    {
-        if (databaseFile.isEmpty())
-            return;
-        const QByteArray path = databaseFile.toUtf8();
-        if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(m_db, 3000);
-            m_locked = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-    }
-    ~AdministrationLock()
-    {
-        if (m_locked)
-            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-    }
-    AdministrationLock(const AdministrationLock&) = delete;
-    AdministrationLock& operator=(const AdministrationLock&) = delete;
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_locked = false;
-};
 
 // The admin.ini copies of committed identifier counters still to be written. Each rewrite of
 // the file is atomic and flushed to disk, which costs far more than the post itself, so the
@@ -102,7 +71,9 @@ public:
                 continue;
             }
             {
-                AdministrationLock lock(file.value().databaseFile);
+                // admin.ini is rewritten whole: a rewrite that crossed another program's counter update
+                // would put back the counter it read, so it happens under the database's write lock.
+                TFileWriteLock lock(file.value().databaseFile);
                 for (auto it = file.value().values.cbegin(); it != file.value().values.cend(); ++it)
                     WriteMirror(file.key(), it.key(), it.value());
             }
@@ -305,7 +276,7 @@ bool SetCounterSetting(TDatabase* db, const QString& adminIni, const QString& ke
             const PendingSetting set = all[raw].take(name);
             if (all[raw].isEmpty())
                 all.remove(raw);
-            AdministrationLock lock(db ? db->adminFile() : QString());
+            TFileWriteLock lock(db ? db->adminFile() : QString());
             if (ReadSetting(adminIni, key) == set.expected)
                 WriteSetting(adminIni, key, QString::number(set.value));
         });

@@ -3,6 +3,7 @@
 #include "data/postcodes.h"
 #include "data/printquery.h"
 #include "data/recordrules.h"
+#include "data/engine/catalog.h"
 #include "data/engine/engine_statement.h"
 #include "data/engine/schema.h"
 #include "data/engine/scratch.h"
@@ -226,14 +227,11 @@ struct ColumnInfo
     int dataType = 0;
 };
 
-QList<ColumnInfo> ColumnsOf(QSqlDatabase db, const QString& schema, const QString& table)
+QList<ColumnInfo> ColumnsOf(TDatabase& db, const QString& schema, const QString& table)
 {
     QList<ColumnInfo> columns;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(QuoteIdentifier(schema), QuoteIdentifier(table))))
-        return columns;
-    while (q.next())
-        columns.append({q.value(1).toString(), DataTypeOfDeclared(q.value(2).toString())});
+    for (const TColumnInfo& info : TableColumnInfo(db.sql(), table, schema))
+        columns.append({info.name, DataTypeOfDeclared(info.declaredType)});
     return columns;
 }
 
@@ -264,21 +262,18 @@ bool Tdm::CopyTableRows(const QString& folder, const QString& tableName, bool up
     if (!SameFile(sourceFile, database->adminFile())) {
         if (!QFileInfo(sourceFile).isFile())
             return false;
-        QSqlQuery attach(db);
-        attach.prepare(QStringLiteral("ATTACH DATABASE ? AS copysource"));
-        attach.addBindValue(sourceFile);
-        if (!attach.exec())
+        if (!AttachDatabaseFile(*database, sourceFile, QStringLiteral("copysource")))
             return false;
         attached = true;
         sourceSchema = QStringLiteral("copysource");
     }
     auto detach = [&] {
         if (attached)
-            QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE copysource"));
+            DetachDatabaseFile(*database, QStringLiteral("copysource"));
     };
 
-    const QList<ColumnInfo> target = ColumnsOf(db, targetSchema, targetTable);
-    const QList<ColumnInfo> source = ColumnsOf(db, sourceSchema, tableName);
+    const QList<ColumnInfo> target = ColumnsOf(*database, targetSchema, targetTable);
+    const QList<ColumnInfo> source = ColumnsOf(*database, sourceSchema, tableName);
     bool matches = !target.isEmpty() && source.size() >= target.size();
     for (int i = 0; matches && i < target.size(); ++i)
         matches = source.at(i).name.compare(target.at(i).name, Qt::CaseInsensitive) == 0

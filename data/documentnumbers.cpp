@@ -1,6 +1,7 @@
 #include "data/documentnumbers.h"
 
 #include "data/engine/connection.h"
+#include "data/engine/sqlcondition.h"
 #include "data/counters.h"
 #include "foundation/records.h"
 #include "foundation/settingsfile.h"
@@ -34,8 +35,10 @@ bool NumberTaken(TDatabase* db, int type, const QString& number)
     if (!db)
         return false;
     QString error;
-    const QVariant found = db->Scalar(
-        QStringLiteral("SELECT COUNT(*) FROM factuur WHERE F_FACNR = ? COLLATE QCI AND F_TYPE = ?"), {number, type}, &error);
+    const TSqlCondition same = EqualsText(QStringLiteral("F_FACNR"), number);
+    const QVariant found = db->Scalar(QStringLiteral("SELECT COUNT(*) FROM factuur WHERE ") + same.sql
+                                          + QStringLiteral(" AND F_TYPE = ?"),
+                                      same.values + QVariantList{type}, &error);
     return error.isEmpty() && found.toLongLong() > 0;
 }
 

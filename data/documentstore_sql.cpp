@@ -1,6 +1,7 @@
 #include "data/documentstore_sql.h"
 
 #include "data/auditlog.h"
+#include "data/engine/catalog.h"
 #include "data/engine/connection.h"
 #include "data/dm.h"
 #include "data/engine/engine_statement.h"
@@ -8,7 +9,6 @@
 #include "foundation/numbers.h"
 #include "foundation/translate.h"
 
-#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
@@ -158,10 +158,7 @@ bool SqlDocumentStore::ReadHeader(DocumentHeader* header) const
 bool SqlDocumentStore::HasContributionColumn() const
 {
     TDatabase* db = m_dm.Database();
-    return db
-           && db->Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('faclijn') WHERE name = 'FL_IVK' COLLATE NOCASE"))
-                      .toInt()
-                  > 0;
+    return db && HasColumn(*db, QStringLiteral("faclijn"), QStringLiteral("FL_IVK"));
 }
 
 bool SqlDocumentStore::ReadLines(int documentId, QList<LineRow>* rows, QString* error) const
@@ -182,16 +179,7 @@ bool SqlDocumentStore::ReadLines(int documentId, QList<LineRow>* rows, QString* 
             *error = q.error();
         return false;
     }
-    for (;;) {
-        const int rc = q->step();
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            if (error)
-                *error = q->error();
-            rows->clear();
-            return false;
-        }
+    while (q->nextRow()) {
         LineRow row;
         row.FL_ID = IntOf(q->column(0));
         row.FL_FNR = IntOf(q->column(1)).value_or(documentId);
@@ -207,6 +195,12 @@ bool SqlDocumentStore::ReadLines(int documentId, QList<LineRow>* rows, QString* 
         if (withIvk)
             row.FL_IVK = RealOf(q->column(11));
         rows->append(row);
+    }
+    if (q->failed()) {
+        if (error)
+            *error = q->error();
+        rows->clear();
+        return false;
     }
     return true;
 }
@@ -280,7 +274,7 @@ bool SqlDocumentStore::WriteLines(TDatabase& db, const DocumentSave& save, QList
         bool bound = insert->bindAll(values);
         if (bound && withIvk)
             bound = insert->bind(12, Bound(row.FL_IVK));
-        if (!bound || insert->step() != SQLITE_DONE) {
+        if (!bound || !insert->run()) {
             *error = Failure(NL("De regels konden niet worden geschreven:"), insert->error());
             return false;
         }

@@ -1,5 +1,6 @@
 #include "data/fielddefs.h"
 
+#include "data/engine/catalog.h"
 #include "data/engine/engine_statement.h"
 #include "data/fieldkinds.h"
 #include "data/engine/schema.h"
@@ -11,7 +12,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 QString FieldDefinitionFile(const QString& administrationFolder, const QString& tableName)
 {
@@ -158,14 +158,11 @@ QList<FieldDefinition> TableColumns(QSqlDatabase db, const QString& tableName)
     QList<FieldDefinition> columns;
     if (!IsSafeIdentifier(tableName))
         return columns;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA main.table_info(%1)").arg(QuoteIdentifier(tableName))))
-        return columns;
-    while (q.next()) {
+    for (const TColumnInfo& info : TableColumnInfo(db, tableName)) {
         FieldDefinition def;
-        def.name = q.value(1).toString();
+        def.name = info.name;
         int size = 0;
-        def.dataType = DataTypeOfDeclared(q.value(2).toString(), &size);
+        def.dataType = DataTypeOfDeclared(info.declaredType, &size);
         def.size = StoredSize(def.dataType, size);
         columns.append(def);
     }

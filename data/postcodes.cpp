@@ -2,6 +2,7 @@
 
 #include "data/engine/engine_statement.h"
 #include "data/engine/schema.h"
+#include "data/engine/sqlcondition.h"
 
 #include <QSqlQuery>
 
@@ -41,9 +42,10 @@ QString PostcodeOfPlace(QSqlDatabase db, const QString& place, const QString& ta
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // QCI: "liege" finds "Liège" as a user expects.
-    q.prepare(QStringLiteral("SELECT code FROM %1 WHERE gemeente = ? COLLATE QCI ORDER BY rowid LIMIT 1")
-                  .arg(QualifiedTable(table)));
-    q.addBindValue(name);
+    const TSqlCondition same = EqualsText(QStringLiteral("gemeente"), name);
+    q.prepare(QStringLiteral("SELECT code FROM %1 WHERE %2 ORDER BY rowid LIMIT 1").arg(QualifiedTable(table), same.sql));
+    for (const QVariant& value : same.values)
+        q.addBindValue(value);
     if (q.exec() && q.next())
         return q.value(0).toString();
     return QString();

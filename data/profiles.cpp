@@ -1,5 +1,6 @@
 #include "data/profiles.h"
 
+#include "data/engine/catalog.h"
 #include "data/engine/engine_statement.h"
 #include "data/engine/schema.h"
 
@@ -18,8 +19,7 @@ struct ProfileColumn
 // The profile table of the connection: the attached shared one, else the main one.
 QString ProfileTable(QSqlDatabase db)
 {
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = 'shared'")) && q.next())
+    if (SchemaAttached(db, QStringLiteral("shared")))
         return QStringLiteral("shared.profiles");
     return QStringLiteral("main.profiles");
 }
@@ -27,19 +27,11 @@ QString ProfileTable(QSqlDatabase db)
 QList<ProfileColumn> ReadColumns(QSqlDatabase db, const QString& table, QString* error)
 {
     const QString schema = table.section(QLatin1Char('.'), 0, 0);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info('profiles', ?) ORDER BY cid"));
-    q.addBindValue(schema);
     QList<ProfileColumn> columns;
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return columns;
-    }
-    while (q.next()) {
+    for (const TColumnInfo& info : TableColumnInfo(db, QStringLiteral("profiles"), schema)) {
         ProfileColumn column;
-        column.name = q.value(0).toString();
-        if (DataTypeOfDeclared(q.value(1).toString(), &column.size) != dtText)
+        column.name = info.name;
+        if (DataTypeOfDeclared(info.declaredType, &column.size) != dtText)
             column.size = 0;
         columns.append(column);
     }

@@ -1,14 +1,12 @@
 #include "data/quicksearch.h"
 
-#include "data/engine/collation.h"
 #include "data/engine/connection.h"
 #include "data/engine/engine_statement.h"
+#include "data/engine/sqlcondition.h"
 #include "data/engine/table.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/textfile.h"
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -43,8 +41,7 @@ QString OrderOf(TTable& table)
         TField* field = table.FindField(name);
         if (!field)
             continue;
-        parts << QuoteIdentifier(field->FieldName())
-                     + (IsTextType(field->DataType()) ? QStringLiteral(" COLLATE QCI") : QString());
+        parts << (IsTextType(field->DataType()) ? TextOrder(field->FieldName()) : QuoteIdentifier(field->FieldName()));
     }
     parts << QStringLiteral("rowid");
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
@@ -67,7 +64,7 @@ bool LocateAmount(TDataSet& dataSet, TField& field, double value)
         if (!st.ok())
             return false;
         st->bindAll({RoundHalfAway(2, value)});
-        while (st->step() == SQLITE_ROW)
+        while (st->nextRow())
             ids << st->column(0);
     }
     // A record the filter hides is not in the grid: the next one is.
@@ -196,19 +193,19 @@ QList<TDocumentHit> FindDocuments(TDatabase& database, const QString& column, co
         logged = head + FormatFloat(amount, 2) + QStringLiteral(", 2))");
         binds << RoundHalfAway(2, amount);
     } else if (column.compare(kKlantNaam, Qt::CaseInsensitive) == 0) {
-        const QString head = QStringLiteral(
-            "SELECT F_ID, F_FACNR, F_FACDATE, a.ComName FROM factuur, adressen a "
-            "WHERE (a.nummer = F_cid) AND a.ComName COLLATE QCI >= ? AND a.ComName COLLATE QCI < ?");
+        const TSqlCondition name = StartsWithText(QStringLiteral("a.ComName"), typed);
+        const QString head = QStringLiteral("SELECT F_ID, F_FACNR, F_FACDATE, a.ComName FROM factuur, adressen a "
+                                            "WHERE (a.nummer = F_cid) AND ") + name.sql;
         sql = head;
         logged = QString(head).replace(QStringLiteral(">= ?"), QStringLiteral(">= ") + Quoted(typed))
                      .replace(QStringLiteral("< ?"), QStringLiteral("< ") + Quoted(typed + QStringLiteral("~")));
-        binds << typed << PrefixUpperBound(typed);
+        binds << name.values;
     } else {
         return {};
     }
     if (handled)
         *handled = true;
-    sql += QStringLiteral(" AND F_type = ? ORDER BY F_FACNR COLLATE QCI, F_ID");
+    sql += QStringLiteral(" AND F_type = ? ORDER BY ") + TextOrder(QStringLiteral("F_FACNR")) + QStringLiteral(", F_ID");
     logged += QStringLiteral(" AND F_type = ") + QString::number(documentKind);
     binds << documentKind;
     if (!dataFolder.isEmpty())
@@ -219,7 +216,7 @@ QList<TDocumentHit> FindDocuments(TDatabase& database, const QString& column, co
     if (!st.ok())
         return hits;
     st->bindAll(binds);
-    while (st->step() == SQLITE_ROW)
+    while (st->nextRow())
         hits.append({st->columnInt64(0), st->column(1).toString()});
     return hits;
 }

@@ -15,7 +15,7 @@ struct RepairReport
 
 // The repair after an unclean exit, run before any table is opened. Checks admin.sqlite of
 // each named administration under dataFolder and the data folder's shared.sqlite: opens each
-// (a hot WAL is recovered by SQLite itself), runs PRAGMA integrity_check; on damage REINDEX,
+// (a hot WAL is recovered by SQLite itself), runs the integrity check; on damage REINDEX,
 // and when that is not enough rebuilds the database from every row that can still be read
 // into a new file which replaces the old one atomically, the damaged file being kept beside it
 // under a dated name. Never deletes a file, -wal/-shm/-journal included. A missing file is

@@ -1,5 +1,7 @@
 #include "data/sampledata.h"
 
+#include "data/engine/bulkinsert.h"
+#include "data/engine/catalog.h"
 #include "data/engine/connection.h"
 #include "data/documentnumbers.h"
 #include "data/engine/engine_statement.h"
@@ -18,10 +20,10 @@
 #include <QHash>
 #include <QSqlQuery>
 
-#include <sqlite3.h>
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -178,52 +180,45 @@ class Generator;
 class Inserter
 {
 public:
-    Inserter(sqlite3* handle, const QString& table, const QStringList& columns, QString* error);
-    ~Inserter() { sqlite3_finalize(m_statement); }
-    Inserter(const Inserter&) = delete;
-    Inserter& operator=(const Inserter&) = delete;
+    Inserter(TDatabase& db, const QString& table, const QStringList& columns, QString* error);
 
-    bool IsReady() const { return m_statement != nullptr; }
-    void Set(int column, const QString& text);
-    void Set(int column, double value);
-    void Set(int column, int value);
-    void SetNull(int column);
+    bool IsReady() const { return m_insert && m_insert->IsReady(); }
+    void Set(int column, const QString& text) { Bind(column, text.isNull() ? QVariant() : QVariant(text)); }
+    void Set(int column, double value) { Bind(column, value); }
+    void Set(int column, int value) { Bind(column, value); }
+    void SetNull(int column) { Bind(column, QVariant()); }
     bool Step();
 
 private:
-    int Slot(int column) const { return column < int(m_slots.size()) ? m_slots[column] : 0; }
+    void Bind(int column, const QVariant& value)
+    {
+        if (const int slot = column < int(m_slots.size()) ? m_slots[column] : 0)
+            m_insert->Set(slot - 1, value);
+    }
 
-    sqlite3* m_handle;
-    sqlite3_stmt* m_statement = nullptr;
-    std::vector<int> m_slots;   // per wanted column: its bind position, 0 when absent
+    std::unique_ptr<TBulkInsert> m_insert;
+    std::vector<int> m_slots;   // per wanted column: its position in the insert from 1, 0 when absent
     QString* m_error;
 };
 
-QStringList TableColumns(sqlite3* handle, const QString& table)
+QStringList TableColumns(TDatabase& db, const QString& table)
 {
     QStringList columns;
-    sqlite3_stmt* s = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid").toUtf8();
-    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
-        return columns;
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        columns.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
-    sqlite3_finalize(s);
+    for (const TColumnInfo& column : TableColumnInfo(db, table))
+        columns.append(column.name);
     return columns;
 }
 
-Inserter::Inserter(sqlite3* handle, const QString& table, const QStringList& columns, QString* error)
-    : m_handle(handle), m_error(error)
+Inserter::Inserter(TDatabase& db, const QString& table, const QStringList& columns, QString* error)
+    : m_error(error)
 {
-    const QStringList present = TableColumns(handle, table);
+    const QStringList present = TableColumns(db, table);
     QStringList names;
     m_slots.assign(columns.size(), 0);
     for (int i = 0; i < columns.size(); ++i) {
         for (const QString& p : present) {
             if (p.compare(columns.at(i), Qt::CaseInsensitive) == 0) {
-                names.append(QuoteIdentifier(p));
+                names.append(p);
                 m_slots[i] = int(names.size());
                 break;
             }
@@ -233,57 +228,16 @@ Inserter::Inserter(sqlite3* handle, const QString& table, const QStringList& col
         *m_error = QStringLiteral("the table %1 is missing").arg(table);
         return;
     }
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i)
-        marks.append(QStringLiteral("?"));
-    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(QuoteIdentifier(table), names.join(u','), marks.join(u','))
-                               .toUtf8();
-    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &m_statement, nullptr) != SQLITE_OK) {
-        *m_error = QString::fromUtf8(sqlite3_errmsg(handle));
-        m_statement = nullptr;
-    }
-}
-
-void Inserter::Set(int column, const QString& text)
-{
-    const int slot = Slot(column);
-    if (slot == 0)
-        return;
-    if (text.isNull()) {
-        sqlite3_bind_null(m_statement, slot);
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(m_statement, slot, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void Inserter::Set(int column, double value)
-{
-    if (const int slot = Slot(column))
-        sqlite3_bind_double(m_statement, slot, value);
-}
-
-void Inserter::Set(int column, int value)
-{
-    if (const int slot = Slot(column))
-        sqlite3_bind_int(m_statement, slot, value);
-}
-
-void Inserter::SetNull(int column)
-{
-    if (const int slot = Slot(column))
-        sqlite3_bind_null(m_statement, slot);
+    m_insert = std::make_unique<TBulkInsert>(db, table, names);
+    if (!m_insert->IsReady())
+        *m_error = m_insert->Error();
 }
 
 bool Inserter::Step()
 {
-    const int rc = sqlite3_step(m_statement);
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-    if (rc == SQLITE_DONE)
+    if (m_insert->Insert())
         return true;
-    *m_error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+    *m_error = m_insert->Error();
     return false;
 }
 
@@ -466,11 +420,10 @@ QString Generator::Ean()
 
 bool Generator::Exec(const QString& sql)
 {
-    char* message = nullptr;
-    if (sqlite3_exec(m_db.handle(), sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+    QString error;
+    if (m_db.Exec(sql, {}, &error))
         return true;
-    m_error = QString::fromUtf8(message ? message : "error");
-    sqlite3_free(message);
+    m_error = error;
     return false;
 }
 
@@ -478,16 +431,13 @@ bool Generator::Exec(const QString& sql)
 QStringList Generator::DropIndexes(const QString& table)
 {
     QStringList statements;
-    QSqlQuery q(m_db.sql());
-    q.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"));
-    q.addBindValue(table);
     QStringList names;
-    if (q.exec())
-        while (q.next()) {
-            names.append(q.value(0).toString());
-            statements.append(q.value(1).toString());
-        }
-    q.finish();
+    for (const TSchemaObject& object : TableIndexesAndTriggers(m_db.sql(), table)) {
+        if (!object.isIndex)
+            continue;
+        names.append(object.name);
+        statements.append(object.createSql);
+    }
     for (const QString& name : names)
         Exec(QStringLiteral("DROP INDEX ") + QuoteIdentifier(name));
     return statements;
@@ -520,11 +470,11 @@ bool Generator::Contacts()
         return false;
     }
     const QStringList indexes = DropIndexes(QStringLiteral("Adressen"));
-    QStringList columns = TableColumns(m_db.handle(), QStringLiteral("Adressen")).mid(0, 1);
+    QStringList columns = TableColumns(m_db, QStringLiteral("Adressen")).mid(0, 1);
     columns += ColumnList("Name,GivenName,COMPANY,Title,ComName,Address,Zip,Place,Country,Telephone private,"
                           "Telephone Office,fax,Gsm,Emailaddress,Website,vatNumber,AccountNr,Language,Birthday,"
                           "CreatingDate,C_CHANGED,C_P_SPRICE,C_P_NAME,LISTS,INLIST,ICON");
-    Inserter insert(m_db.handle(), QStringLiteral("Adressen"), columns, &m_error);
+    Inserter insert(m_db, QStringLiteral("Adressen"), columns, &m_error);
     if (!insert.IsReady())
         return Finish(false, indexes);
     static const QStringList privateDomains = Words("telenet.be,skynet.be,proximus.be,gmail.com,hotmail.com,outlook.be,scarlet.be");
@@ -704,11 +654,11 @@ bool Generator::Products(const QString& folder)
     // The empty first product of a new administration makes way for the catalogue.
     if (!Exec(QStringLiteral("DELETE FROM Products")))
         return Finish(false, indexes);
-    QStringList columns = TableColumns(m_db.handle(), QStringLiteral("Products")).mid(0, 1);
+    QStringList columns = TableColumns(m_db, QStringLiteral("Products")).mid(0, 1);
     columns += ColumnList("P_CODE,P_NAME,P_CATEGORY,P_GROUPBY,P_EAN,P_UNIT,P_CURRENCY,P_PRICE,P_PRICEE,P_SPRICE,"
                           "P_SPRICEE,P_VAT,P_DISCOUNT,P_NODISCOUNT,P_AMOUNT,P_Quantity,P_Minimum,P_SUPNR,P_SUPPLIER,"
                           "P_CREATINGDATE,LISTS,INLIST,ICON");
-    Inserter insert(m_db.handle(), QStringLiteral("Products"), columns, &m_error);
+    Inserter insert(m_db, QStringLiteral("Products"), columns, &m_error);
     if (!insert.IsReady())
         return Finish(false, indexes);
     QList<QList<const Article*>> articlesOf;
@@ -790,11 +740,11 @@ bool Generator::Documents(const QString& folder)
     }
     QStringList indexes = DropIndexes(QStringLiteral("factuur"));
     indexes += DropIndexes(QStringLiteral("faclijn"));
-    Inserter header(m_db.handle(), QStringLiteral("factuur"),
+    Inserter header(m_db, QStringLiteral("factuur"),
                     ColumnList("F_ID,F_FACNR,F_FACDATE,F_EXPDATE,F_CID,F_CURRENCY,F_NOTES,F_PAYED,F_LOCKED,F_DISCOUNT,"
                                "F_TOTVAL,F_TOTEURO,F_TYPE,F_HERCOUNT,F_VNR,F_FREE,F_VATCOEF,F_PREPAYED"),
                     &m_error);
-    Inserter line(m_db.handle(), QStringLiteral("faclijn"),
+    Inserter line(m_db, QStringLiteral("faclijn"),
                   ColumnList("FL_ID,FL_FNR,FL_AMOUNT,FL_PRODUCT,FL_PRICE,FL_EURO,FL_VAT,FL_Discount,FL_PID,FL_IVK,"
                              "FL_Afkoef,FL_Afsoort"),
                   &m_error);
@@ -948,7 +898,7 @@ bool Generator::Run(const QString& folder)
     WriteSetting(ini, QStringLiteral("faclijnID"), QString::number(m_size.lines));
     for (auto it = m_lastNumbers.cbegin(); it != m_lastNumbers.cend(); ++it)
         WriteSetting(ini, QStringLiteral("LASTNR") + DocumentTypeLetter(it.key()), QString::number(it.value()));
-    Exec(QStringLiteral("PRAGMA optimize"));
+    OptimizeDatabase(m_db);
     if (m_report)
         m_report(QStringLiteral("total"), timer.elapsed());
     return true;

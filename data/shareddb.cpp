@@ -1,6 +1,7 @@
 #include "data/shareddb.h"
 
 #include "data/engine/engine_statement.h"
+#include "data/engine/fileconnection.h"
 #include "data/engine/schema.h"
 #include "data/tabletemplate.h"
 #include "foundation/homefolder.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 QString SharedDatabaseFile(const QString& dataFolder)
 {
@@ -133,19 +133,14 @@ bool EnsureSharedDatabase(const QString& dataFolder, QString* error)
     // that would pass for the real one.
     const QString building = file + QStringLiteral(".new");
     QFile::remove(building);
-    const QString connection = QStringLiteral("shared-create-") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(building);
-        if (db.open()) {
-            ok = CreateSharedTables(db, PostcodeListFile(dataFolder), error);
-            db.close();
-        } else if (error) {
-            *error = db.lastError().text();
-        }
+        TFileConnection connection(building);
+        if (connection.IsOpen())
+            ok = CreateSharedTables(connection.Sql(), PostcodeListFile(dataFolder), error);
+        else if (error)
+            *error = connection.Error();
     }
-    QSqlDatabase::removeDatabase(connection);
     if (ok)
         ok = QFile::rename(building, file);
     if (!ok)

@@ -1,6 +1,7 @@
 #include "data/tabletemplate.h"
 
 #include "data/engine/engine_statement.h"
+#include "data/engine/sqlcondition.h"
 #include "data/engine/schema.h"
 #include "foundation/files.h"
 #include "foundation/records.h"
@@ -308,19 +309,10 @@ QString CreateIndexSql(const QString& tableName, const QString& indexName, const
 {
     QStringList keys;
     for (const QString& f : fields)
-        keys.append(QuoteIdentifier(f) + (caseInsensitive ? QStringLiteral(" COLLATE QCI") : QString()));
+        keys.append(caseInsensitive ? TextOrder(f) : QuoteIdentifier(f));
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
         .arg(QuoteIdentifier(tableName + QLatin1Char('_') + indexName), QuoteIdentifier(tableName),
              keys.join(u','));
-}
-
-bool TableExists(QSqlDatabase db, const QString& tableName, const QString& schema)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
-                  .arg(QuoteIdentifier(schema)));
-    q.addBindValue(tableName);
-    return q.exec() && q.next();
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/engine/catalog.h"   // TableExists
+
 // One line of a field definition file or of a template's column block:
 // name|data type|size|protected|kind|
 struct FieldDefinition
@@ -102,6 +104,3 @@ bool CreateAdministrationTables(QSqlDatabase db, QString* error = nullptr);
 // new administration folder; existing files are kept.
 bool CopyNewAdministrationFiles(const QString& installFolder, const QString& administrationFolder);
 
-// True when the database holds a table of that name (case ignored), in schema "main" or the
-// one named.
-bool TableExists(QSqlDatabase db, const QString& tableName, const QString& schema = QStringLiteral("main"));

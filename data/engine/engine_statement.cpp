@@ -115,6 +115,20 @@ int TStatement::step()
     return rc;
 }
 
+bool TStatement::nextRow()
+{
+    const int rc = step();
+    m_failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    return rc == SQLITE_ROW;
+}
+
+bool TStatement::run()
+{
+    const int rc = step();
+    m_failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    return rc == SQLITE_DONE;
+}
+
 int TStatement::columnCount() const
 {
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;

@@ -37,6 +37,12 @@ public:
     QString parameterName(int index) const;
     // SQLITE_ROW, SQLITE_DONE or an error code (error() says which).
     int step();
+    // The same without the database's codes, for code outside the engine. nextRow: true when
+    // a row came; false at the end or on an error (then failed()). run: a statement without
+    // rows finished.
+    bool nextRow();
+    bool run();
+    bool failed() const { return m_failed; }
     int columnCount() const;
     QString columnName(int column) const;
     QString columnDeclType(int column) const;
@@ -53,6 +59,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
     QString m_error;
+    bool m_failed = false;
 };
 
 // The statements of one connection. Borrowed statements come back reset for reuse, so a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/engine/catalog.h"
 #include "data/engine/collation.h"
 #include "data/engine/connection.h"
 #include "data/engine/engine_filter.h"
@@ -111,31 +112,22 @@ bool TTable::Exists()
 
 bool TTable::ReadColumns(std::vector<Column>* columns, QString* error)
 {
-    TStatementCache::Lease st = Database()->statements().Borrow(
-        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?, ?) ORDER BY cid"));
-    if (!st.ok()) {
-        *error = st.error();
-        return false;
-    }
-    st->bind(1, m_table);
-    st->bind(2, m_schema);
     int pkCount = 0;
     int pkColumn = -1;
     QString pkType;
     columns->clear();
     m_columnNames.clear();
-    while (st->step() == SQLITE_ROW) {
+    for (const TColumnInfo& info : TableColumnInfo(*Database(), m_table, m_schema)) {
         Column column;
-        column.name = st->column(0).toString();
-        const QString declared = st->column(1).toString();
-        const TDeclaredType type = ParseDeclaredType(declared);
+        column.name = info.name;
+        const TDeclaredType type = ParseDeclaredType(info.declaredType);
         column.dataType = type.dataType;
         column.size = type.size;
-        column.required = st->column(2).toInt() != 0 && !st->column(3).isValid();
-        if (st->column(4).toInt() > 0) {
+        column.required = info.notNull && !info.defaultValue.isValid();
+        if (info.primaryKey > 0) {
             ++pkCount;
             pkColumn = int(columns->size());
-            pkType = declared.trimmed();
+            pkType = info.declaredType.trimmed();
         }
         columns->push_back(column);
         m_columnNames << column.name;
