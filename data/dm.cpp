@@ -47,7 +47,6 @@ Tdm::Tdm(QObject* parent) : QObject(parent)
 
     tabContacts = Make<TTable>("tabContacts");
     tabContacts->SetTableName(QStringLiteral("Adressen"));
-    tabContacts->SetFilter(QStringLiteral("inlist = TRUE"));
 
     queAdressen = Make<TQuery>("queAdressen");
     queAdressen->SetUnidirectional(true);
@@ -56,7 +55,6 @@ Tdm::Tdm(QObject* parent) : QObject(parent)
 
     tabProducts = Make<TTable>("tabProducts");
     tabProducts->SetTableName(QStringLiteral("Products"));
-    tabProducts->SetFilter(QStringLiteral("inlist = TRUE"));
 
     queProducts = Make<TQuery>("queProducts");
     queProducts->SetAutoCalcFields(false);
