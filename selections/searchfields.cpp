@@ -99,5 +99,9 @@ QStringList OperatorNames(int type)
 
 int OperatorCount(int type)
 {
-    return int(OperatorNames(type).size());
+    if (IsTextSearchType(type))
+        return 6;
+    if (type == sfYesNo)
+        return 2;
+    return IsNumberSearchType(type) || IsDateSearchType(type) ? 6 : 0;
 }

@@ -93,6 +93,7 @@ void TSelections::ReadColumns()
         if (st->columnName(i).compare(kLists, Qt::CaseInsensitive) == 0)
             m_listsSize = declared.size > 0 ? declared.size : 255;
     }
+    m_fields = SearchFieldListOf(m_columns, false);
 }
 
 QString TSelections::KeyColumn()
@@ -110,7 +111,7 @@ int TSelections::MaximumNumber()
 QList<TSearchField> TSelections::ConditionFields()
 {
     ReadColumns();
-    return SearchFieldListOf(m_columns, false);
+    return m_fields;
 }
 
 bool TSelections::Run(const QString& sql, const QVariantList& binds, int* changes)
@@ -384,7 +385,8 @@ const QList<TDynamicSelection>& TSelections::DynamicSelections()
 QString TSelections::EvaluateDynamicSelections(const QString& lists, const TRecordValue& valueOf)
 {
     QString result = lists;
-    const QList<TSearchField> fields = ConditionFields();
+    ReadColumns();
+    const QList<TSearchField>& fields = m_fields;
     for (const TDynamicSelection& selection : DynamicSelections()) {
         const bool member = EvaluateConditions(selection.conditions, fields, valueOf);
         if (member != IsMember(result, selection.number))

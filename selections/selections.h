@@ -63,7 +63,8 @@ public:
     QString KeyColumn();
     // The highest selection number the membership column holds.
     int MaximumNumber();
-    // The fields a dynamic selection's conditions may name.
+    // The fields a dynamic selection's conditions may name (read once: a column change
+    // reopens the administration).
     QList<TSearchField> ConditionFields();
 
     // Every selection in number (cnr) order.
@@ -130,6 +131,7 @@ private:
     QString m_keyColumn;
     int m_listsSize = 0;
     QList<QPair<QString, int>> m_columns;
+    QList<TSearchField> m_fields;
     QList<TDynamicSelection> m_dynamic;
     quint64 m_dynamicGeneration = 0;
     quint64 m_dynamicExternal = 0;

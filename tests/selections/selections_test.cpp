@@ -106,7 +106,10 @@ TEST_F(Selections, SelectionOneIsTheSearchResultUnderTheLanguageName)
         EXPECT_EQ(SelectionDisplayName(list.first()), QString::fromUtf8(names[i - 1]));
     }
     SetLanguageIndex(language);
-    EXPECT_EQ(SelectionDisplayName({2, QStringLiteral("Klanten")}), QStringLiteral("Klanten"));
+    TSelectionInfo customers;
+    customers.number = 2;
+    customers.name = QStringLiteral("Klanten");
+    EXPECT_EQ(SelectionDisplayName(customers), QStringLiteral("Klanten"));
 }
 
 TEST_F(Selections, SearchResultsAddReplaceAndRemove)
