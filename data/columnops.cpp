@@ -1,6 +1,7 @@
 #include "data/columnops.h"
 
 #include "data/engine/catalog.h"
+#include "data/savedsearches.h"
 #include "data/engine/connection.h"
 #include "data/dm.h"
 #include "data/engine/engine_statement.h"
@@ -587,9 +588,8 @@ bool RemoveColumn(const TFieldContext& context, const QString& columnName, int k
         }
     }
     DeleteFileIfExists(GridLayoutFile(context.folder, context.tableName));
-    // The saved search may name the removed column.
-    WriteSetting(NormaliseFolder(context.folder) + QStringLiteral("admin.ini"), QStringLiteral("FILTERSTRING"),
-                 QString());
+    // The table's saved searches may name the removed column.
+    ClearSavedSearchesOfTable(NormaliseFolder(context.folder) + QStringLiteral("admin.ini"), context.tableName);
     return true;
 }
 

@@ -79,8 +79,8 @@ bool RemoveField(const TFieldContext& context, const QString& columnName);
 
 // Drops the column (and for kind 122 its companion name + "E") in one transaction. Only when
 // that succeeded: the card controls are freed, the name leaves "C_P_SPRICE.fld" /
-// "C_P_NAME.fld", the definition lines go, the ".grw" file is deleted and FILTERSTRING
-// emptied. A failure tells "Verwijderen van veld is mislukt..." and changes nothing.
+// "C_P_NAME.fld", the definition lines go, the ".grw" file is deleted and the table's saved
+// searches ("FILTERSTRING" + context) emptied. A failure tells "Verwijderen van veld is mislukt..." and changes nothing.
 bool RemoveColumn(const TFieldContext& context, const QString& columnName, int kind);
 
 // Changes the declared size of a text or memo column, data kept. A text column holding longer

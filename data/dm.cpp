@@ -48,7 +48,6 @@ Tdm::Tdm(QObject* parent) : QObject(parent)
 
     tabContacts = Make<TTable>("tabContacts");
     tabContacts->SetTableName(QStringLiteral("Adressen"));
-    tabContacts->SetFilter(QStringLiteral("inlist = TRUE"));
 
     queAdressen = Make<TQuery>("queAdressen");
     queAdressen->SetUnidirectional(true);
@@ -57,7 +56,6 @@ Tdm::Tdm(QObject* parent) : QObject(parent)
 
     tabProducts = Make<TTable>("tabProducts");
     tabProducts->SetTableName(QStringLiteral("Products"));
-    tabProducts->SetFilter(QStringLiteral("inlist = TRUE"));
 
     queProducts = Make<TQuery>("queProducts");
     queProducts->SetAutoCalcFields(false);

@@ -92,18 +92,35 @@ bool DeleteCheckedRecord(const TDeletion& deletion)
             deletion.dm->TabFL->Refresh();
         return true;
     }
-    if (!dataSet.Delete()) {
+    if (!listed) {
+        if (!dataSet.Delete()) {
+            Refuse();
+            return false;
+        }
+        return true;
+    }
+    // The member counts go down in the delete's own transaction: a count never misses a
+    // deleted member, whoever else writes meanwhile.
+    TDatabase* database = dataSet.Database();
+    if (!database || !database->Transaction()) {
         Refuse();
         return false;
     }
-    if (listed) {
-        for (int i = 0; i < lists.size(); ++i) {
-            if (lists.at(i) == QLatin1Char('1') && deletion.lists.adjustMemberCount)
-                deletion.lists.adjustMemberCount(deletion.module, i + 1, -1);
-        }
-        if (deletion.counts)
-            deletion.counts->Of(deletion.module) -= 1;
+    if (!dataSet.Delete()) {
+        database->Rollback();
+        Refuse();
+        return false;
     }
+    for (int i = 0; i < lists.size(); ++i) {
+        if (lists.at(i) == QLatin1Char('1') && deletion.lists.adjustMemberCount)
+            deletion.lists.adjustMemberCount(deletion.module, i + 1, -1);
+    }
+    if (!database->Commit()) {
+        Refuse();
+        return false;
+    }
+    if (deletion.counts)
+        deletion.counts->Of(deletion.module) -= 1;
     return true;
 }
 

@@ -60,8 +60,8 @@ struct TDeleteProgress
 // facturen voor contact %s...". Other records pass.
 bool CheckBeforeDelete(const TDeletion& deletion);
 // Deletes the current record (checked before): a document together with its lines in one
-// transaction, so neither is ever left without the other. Afterwards the member count of
-// every list the record was in and the module's record count go down by one. A failure is
+// transaction, so neither is ever left without the other. The member count of every list the
+// record was in goes down by one in the delete's transaction, the module's record count after. A failure is
 // told ("Record kan niet verwijderd worden") and the record stays.
 bool DeleteCheckedRecord(const TDeletion& deletion);
 // CheckBeforeDelete, then DeleteCheckedRecord.

@@ -204,3 +204,10 @@ bool RegisterQuillonCollation(sqlite3* db)
     ok = sqlite3_create_function(db, "like", 3, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK && ok;
     return ok;
 }
+
+bool FoldedLikeMatches(const QString& pattern, const QString& text, QChar escape)
+{
+    const QString foldedEscape = escape.isNull() ? QString() : FoldText(QString(escape));
+    const QChar e = foldedEscape.isEmpty() ? escape : foldedEscape.at(0);
+    return LikeMatch(FoldText(pattern), FoldText(text), e, !escape.isNull());
+}

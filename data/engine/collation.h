@@ -26,3 +26,7 @@ bool RegisterQuillonCollation(sqlite3* db);
 // The text just above every text that starts with the folded prefix, for index range scans:
 // col COLLATE QCI >= prefix AND col COLLATE QCI < PrefixUpperBound(prefix).
 QString PrefixUpperBound(const QString& prefix);
+
+// The engine's LIKE on two texts, as SQL runs it: both folded, '%' any run, '_' one
+// character, the escape character makes the next one literal (a null escape: none).
+bool FoldedLikeMatches(const QString& pattern, const QString& text, QChar escape = QChar());

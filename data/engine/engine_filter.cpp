@@ -206,10 +206,59 @@ private:
         return ParseComparison();
     }
 
-    // An operand: a column name, or a constant ('text', number, TRUE, FALSE, NULL).
-    bool ParseOperand(bool* isColumn, QString* column, QVariant* value)
+    bool ExpectWord(const char* word)
+    {
+        if (!IsWord(m_token, word)) {
+            *m_error = QStringLiteral("%1 expected in filter").arg(QLatin1String(word));
+            return false;
+        }
+        return Advance();
+    }
+
+    bool ExpectNumber(int* number)
+    {
+        if (m_token.kind != Token::Number || m_token.value.toLongLong() < 1 || m_token.value.toLongLong() > 100000) {
+            *m_error = QStringLiteral("a positive whole number expected in filter");
+            return false;
+        }
+        *number = int(m_token.value.toLongLong());
+        return Advance();
+    }
+
+    // "SUBSTRING(column FROM n FOR m)", the current token being SUBSTRING.
+    bool ParseSubstring(QString* column, int* from, int* count)
+    {
+        if (!Advance())
+            return false;
+        if (m_token.kind != Token::LParen) {
+            *m_error = QStringLiteral("'(' expected after SUBSTRING in filter");
+            return false;
+        }
+        if (!Advance())
+            return false;
+        if (m_token.kind != Token::Name) {
+            *m_error = QStringLiteral("a column expected in SUBSTRING");
+            return false;
+        }
+        *column = m_token.text;
+        if (!Advance() || !ExpectWord("FROM") || !ExpectNumber(from) || !ExpectWord("FOR") || !ExpectNumber(count))
+            return false;
+        if (m_token.kind != Token::RParen) {
+            *m_error = QStringLiteral("missing ')' in filter");
+            return false;
+        }
+        return Advance();
+    }
+
+    // An operand: a column name, SUBSTRING of one, or a constant ('text', number, TRUE,
+    // FALSE, NULL).
+    bool ParseOperand(bool* isColumn, QString* column, QVariant* value, int* from, int* count)
     {
         *isColumn = false;
+        if (IsWord(m_token, "SUBSTRING")) {
+            *isColumn = true;
+            return ParseSubstring(column, from, count);
+        }
         if (m_token.kind == Token::String || m_token.kind == Token::Number) {
             *value = m_token.value;
         } else if (IsWord(m_token, "TRUE") || IsWord(m_token, "FALSE")) {
@@ -231,7 +280,7 @@ private:
     std::unique_ptr<Node> ParseComparison()
     {
         auto node = std::make_unique<Node>();
-        if (!ParseOperand(&node->leftIsColumn, &node->leftColumn, &node->leftValue))
+        if (!ParseOperand(&node->leftIsColumn, &node->leftColumn, &node->leftValue, &node->leftFrom, &node->leftFor))
             return nullptr;
         if (IsWord(m_token, "IS")) {
             if (!Advance())
@@ -258,7 +307,7 @@ private:
         node->op = m_token.text;
         if (!Advance())
             return nullptr;
-        if (!ParseOperand(&node->rightIsColumn, &node->rightColumn, &node->rightValue))
+        if (!ParseOperand(&node->rightIsColumn, &node->rightColumn, &node->rightValue, &node->rightFrom, &node->rightFor))
             return nullptr;
         if (!node->leftIsColumn && !node->rightIsColumn) {
             *m_error = QStringLiteral("a filter comparison needs a column");
@@ -281,6 +330,20 @@ bool ColumnSql(const QString& name, const QStringList& columns, QString* sql, QS
         }
     *error = QStringLiteral("unknown column '%1' in filter").arg(name);
     return false;
+}
+
+// A column operand, or the part SUBSTRING takes of it (its positions bound).
+bool OperandSql(const QString& name, int from, int count, const QStringList& columns, QString* sql,
+                QVariantList* binds, QString* error)
+{
+    if (!ColumnSql(name, columns, sql, error))
+        return false;
+    if (from > 0) {
+        *sql = QStringLiteral("substr(%1, ?, ?)").arg(*sql);
+        binds->append(from);
+        binds->append(count);
+    }
+    return true;
 }
 
 bool NodeSql(const Node& node, const QStringList& columns, QString* sql, QVariantList* binds, QString* error)
@@ -307,7 +370,7 @@ bool NodeSql(const Node& node, const QStringList& columns, QString* sql, QVarian
     case Node::IsNotNull: {
         QString operand;
         if (node.leftIsColumn) {
-            if (!ColumnSql(node.leftColumn, columns, &operand, error))
+            if (!OperandSql(node.leftColumn, node.leftFrom, node.leftFor, columns, &operand, binds, error))
                 return false;
         } else {
             operand = QStringLiteral("?");
@@ -327,8 +390,11 @@ bool NodeSql(const Node& node, const QStringList& columns, QString* sql, QVarian
             const bool columnLeft = isEmpty(node.rightIsColumn, node.rightValue);
             const bool isColumn = columnLeft ? node.leftIsColumn : node.rightIsColumn;
             QString operand;
+            const qsizetype bindsBefore = binds->size();
             if (isColumn) {
-                if (!ColumnSql(columnLeft ? node.leftColumn : node.rightColumn, columns, &operand, error))
+                if (!OperandSql(columnLeft ? node.leftColumn : node.rightColumn,
+                                columnLeft ? node.leftFrom : node.rightFrom, columnLeft ? node.leftFor : node.rightFor,
+                                columns, &operand, binds, error))
                     return false;
             } else {
                 operand = QStringLiteral("?");
@@ -338,20 +404,21 @@ bool NodeSql(const Node& node, const QStringList& columns, QString* sql, QVarian
                 *sql = QStringLiteral("(%1 IS NULL OR %1 = '')").arg(operand);
             else
                 *sql = QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(operand);
-            if (!isColumn)
-                binds->append(binds->last());
+            // The operand appears twice, and so do its values.
+            const QVariantList operandBinds = binds->mid(bindsBefore);
+            binds->append(operandBinds);
             return true;
         }
         QString left, right;
         if (node.leftIsColumn) {
-            if (!ColumnSql(node.leftColumn, columns, &left, error))
+            if (!OperandSql(node.leftColumn, node.leftFrom, node.leftFor, columns, &left, binds, error))
                 return false;
         } else {
             left = QStringLiteral("?");
             binds->append(node.leftValue);
         }
         if (node.rightIsColumn) {
-            if (!ColumnSql(node.rightColumn, columns, &right, error))
+            if (!OperandSql(node.rightColumn, node.rightFrom, node.rightFor, columns, &right, binds, error))
                 return false;
         } else {
             right = QStringLiteral("?");

@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-// A record filter text ("inlist = TRUE", "Datum >= '2001-01-01' AND (a = 1 OR b <> 'x')")
+// A record filter text ("inlist = TRUE", "Datum >= '2001-01-01' AND (a = 1 OR b <> 'x')",
+// "SUBSTRING(LISTS FROM 5 FOR 1) = '1'")
 // read into a tree, then written as an SQL condition whose values are bound parameters and
 // whose column names are checked against the table's columns.
 class TFilter
@@ -29,9 +30,13 @@ public:
         QString op;               // for Compare
         bool leftIsColumn = false;
         QString leftColumn;
+        int leftFrom = 0;         // SUBSTRING(column FROM leftFrom FOR leftFor); 0: the column
+        int leftFor = 0;
         QVariant leftValue;
         bool rightIsColumn = false;
         QString rightColumn;
+        int rightFrom = 0;
+        int rightFor = 0;
         QVariant rightValue;
     };
 

@@ -23,6 +23,8 @@
 
 namespace {
 
+const QString kSavedSearch = QStringLiteral("TEL2|1|x||-1||||-1||||-1||||-1||AND|");
+
 QString ReadAll(const QString& file)
 {
     QFile f(file);
@@ -52,7 +54,9 @@ public:
             return MessageAnswer{answer, {}, false};
         });
         OpenAdministration();
-        WriteSetting(fx.folder() + QStringLiteral("admin.ini"), QStringLiteral("FILTERSTRING"), QStringLiteral("Name = 'x'"));
+        // The saved searches of contacts (1) and products (6).
+        WriteSetting(fx.folder() + QStringLiteral("admin.ini"), QStringLiteral("FILTERSTRING1"), kSavedSearch);
+        WriteSetting(fx.folder() + QStringLiteral("admin.ini"), QStringLiteral("FILTERSTRING6"), kSavedSearch);
     }
     void TearDown() override
     {
@@ -284,7 +288,9 @@ TEST_F(Fields, RemovingAColumnChangesTheTableThenTheCardAndTheFiles)
     EXPECT_GE(deselected, 1);
     ExpectDatMatchesTable(QStringLiteral("Adressen"));
     EXPECT_FALSE(QFileInfo::exists(fx.folder() + QStringLiteral("Adressen.grw")));
-    EXPECT_TRUE(ReadSetting(fx.folder() + QStringLiteral("admin.ini"), QStringLiteral("FILTERSTRING")).isEmpty());
+    // Only the contacts' saved search could name the column.
+    EXPECT_TRUE(ReadSetting(fx.folder() + QStringLiteral("admin.ini"), QStringLiteral("FILTERSTRING1")).isEmpty());
+    EXPECT_EQ(ReadSetting(fx.folder() + QStringLiteral("admin.ini"), QStringLiteral("FILTERSTRING6")), kSavedSearch);
     ASSERT_TRUE(dm.tabContacts->Active());
     EXPECT_EQ(dm.tabContacts->FindField(QStringLiteral("TEL2")), nullptr);
     EXPECT_EQ(dm.tabContacts->FieldByName(QStringLiteral("nummer"))->AsInteger(), 3);
@@ -377,7 +383,7 @@ TEST_F(Fields, FailedRemovalLeavesEverythingAsItWas)
     EXPECT_EQ(DatLines(QStringLiteral("Products")), productsDat);
     EXPECT_EQ(LoadTextLines(fx.folder() + QStringLiteral("C_P_SPRICE.fld")), prices);
     EXPECT_TRUE(QFileInfo::exists(fx.folder() + QStringLiteral("Adressen.grw")));
-    EXPECT_EQ(ReadSetting(fx.folder() + QStringLiteral("admin.ini"), QStringLiteral("FILTERSTRING")), QStringLiteral("Name = 'x'"));
+    EXPECT_EQ(ReadSetting(fx.folder() + QStringLiteral("admin.ini"), QStringLiteral("FILTERSTRING1")), kSavedSearch);
     EXPECT_TRUE(dm.tabContacts->Active());
     EXPECT_NE(dm.tabContacts->FindField(QStringLiteral("TEL2")), nullptr);
 }

@@ -49,7 +49,10 @@ protected:
         d.module = module;
         d.dataSet = dataSet;
         d.counts = &counts;
-        d.lists.adjustMemberCount = [this](int, int list, int delta) { members[list] += delta; };
+        d.lists.adjustMemberCount = [this](int, int list, int delta) {
+            members[list] += delta;
+            adjustedInTransaction = adjustedInTransaction && dm.Database()->InTransaction();
+        };
         return d;
     }
     int Count(const char* sql) { return fx.Scalar(QString::fromLatin1(sql)).toInt(); }
@@ -59,6 +62,7 @@ protected:
     std::unique_ptr<TAdministration> admin;
     TRecordCounts counts;
     QMap<int, int> members;
+    bool adjustedInTransaction = true;
     TDeletion contacts;
     TDeletion documents;
     QStringList shown;
@@ -89,6 +93,8 @@ TEST_F(RecordDeletion, ContactDeleteLowersListAndRecordCounts)
     EXPECT_EQ(members.value(2), -1);
     EXPECT_EQ(members.value(4), -1);
     EXPECT_EQ(members.size(), 2);
+    EXPECT_TRUE(adjustedInTransaction);
+    EXPECT_FALSE(dm.Database()->InTransaction());
 }
 
 TEST_F(RecordDeletion, DocumentGoesWithItsLinesOrNotAtAll)
