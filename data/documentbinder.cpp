@@ -4,6 +4,7 @@
 #include "data/documentstore_sql.h"
 #include "data/engine/table.h"
 #include "documents/factuur.h"
+#include "documents/productcatalog.h"
 #include "foundation/translate.h"
 
 namespace {
@@ -151,6 +152,11 @@ void DocumentBinder::ShowCurrent()
     } else {
         header.F_CURRENCY = m_factuur.MainCurrency();
     }
+    // Typed codes are priced and described as the document's contact is served.
+    ContactPricing pricing;
+    if (TDatabase* db = m_dm.Database(); db && header.F_CID != 0)
+        pricing = ProductCatalog(*db, m_dm.AdministrationFolder()).PricingOfContact(header.F_CID);
+    m_factuur.SetContactPricing(pricing);
     m_factuur.LoadLines(header, rows);
     m_factuur.ShowLines();
 }

@@ -105,24 +105,52 @@ bool SqlDocumentStore::PostHeader()
     return m_dm.TabFact && m_dm.TabFact->Post();
 }
 
-bool SqlDocumentStore::PostLocked(bool locked)
+bool SqlDocumentStore::PostLocked(bool locked, const std::function<bool(QString* error)>& alongside, QString* error)
 {
-    if (!HasDocument())
+    QString reason;
+    const auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
         return false;
+    };
+    TDatabase* db = m_dm.Database();
+    if (!db)
+        return fail(Translate(NL("Geen administratie geopend.")));
+    if (!HasDocument())
+        return fail(Translate(NL("Geen document geselecteerd.")));
     TTable& header = *m_dm.TabFact;
     const bool wasEditing = IsEditing(header);
-    if (!wasEditing && !header.Edit())
-        return false;
     TField* field = header.FieldByName(QStringLiteral("F_LOCKED"));
     const QVariant before = field->AsVariant();
-    if (field->SetValue(locked) && header.Post())
+
+    const int depth = db->TransactionDepth();
+    if (!db->Transaction())
+        return fail(Translate(NL("De database is in gebruik door een andere sessie.")));
+    bool ok = !alongside || alongside(&reason);
+    bool headerPosted = false;
+    if (ok) {
+        ok = (wasEditing || header.Edit()) && field->SetValue(locked) && header.Post();
+        headerPosted = ok;
+        if (!ok)
+            reason = Failure(NL("De hoofding van het document kon niet worden opgeslagen:"), header.LastError());
+    }
+    if (ok && !db->Commit()) {
+        ok = false;
+        reason = Translate(NL("De wijzigingen konden niet worden vastgelegd."));
+    }
+    if (ok)
         return true;
+    if (db->TransactionDepth() > depth)
+        db->Rollback();
     // Nothing changed: the header is as it was before the call.
-    if (wasEditing)
+    if (headerPosted) {
+        header.Refresh();
+    } else if (IsEditing(header)) {
         field->SetValue(before);
-    else
-        header.Cancel();
-    return false;
+        if (!wasEditing)
+            header.Cancel();
+    }
+    return fail(reason);
 }
 
 bool SqlDocumentStore::ReadHeader(DocumentHeader* header) const

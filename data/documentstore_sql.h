@@ -38,7 +38,9 @@ public:
     bool IsHeaderEditing() const override;
     bool EditHeader() override;
     bool PostHeader() override;
-    bool PostLocked(bool locked) override;
+    // The work (stock and points) runs first, then the header is posted; a refusal of either,
+    // or of the busy question, rolls all of it back and leaves the header as it was.
+    bool PostLocked(bool locked, const std::function<bool(QString* error)>& alongside, QString* error) override;
     // Deletes the document's stored lines, inserts the rows in order with new identifiers,
     // writes the totals into the header and posts it, all in one transaction. On any failure
     // everything is rolled back and the header keeps the totals it had (still in edit mode).

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // What one save of a document writes: every line row (in order, replacing all stored lines
 // of the document, so an empty list deletes them) and the header's stored totals.
 struct DocumentSave
@@ -29,8 +31,9 @@ public:
     // another session holds it).
     virtual bool EditHeader() = 0;
     virtual bool PostHeader() = 0;
-    // Sets F_LOCKED of the header record and posts it.
-    virtual bool PostLocked(bool locked) = 0;
+    // Sets F_LOCKED of the header record and posts it, in one transaction with the work that
+    // belongs to it (stock and points): all of it, or nothing and false with *error set.
+    virtual bool PostLocked(bool locked, const std::function<bool(QString* error)>& alongside, QString* error) = 0;
     // Writes the lines and the totals in one transaction: all of it or, with *error set,
     // nothing.
     virtual bool SaveDocument(const DocumentSave& save, QString* error) = 0;

@@ -107,6 +107,34 @@ void TFactuur::SetLineField(int index, int field, const QString& text)
         m_lines[index].SetField(field, text);
 }
 
+void TFactuur::ReplaceLine(int index, const LineRecord& line)
+{
+    if (index >= 0 && index < LineCount())
+        m_lines[index] = line;
+}
+
+void TFactuur::InsertLine(int index, const LineRecord& line)
+{
+    m_lines.insert(std::clamp(index, 0, LineCount()), line);
+}
+
+PriceContext TFactuur::ProductPriceContext(const QDate& today) const
+{
+    PriceContext context;
+    context.documentCurrency = m_currency.code.isEmpty() ? m_header.F_CURRENCY : m_currency.code;
+    context.rate = Rate();
+    context.documentDecimals = CurrencyDecimals();
+    context.euroDecimals = m_euro.decimals;
+    context.vatInclusive = m_setup.vatInclusive;
+    context.purchaseInvoice = DocumentType() == DT_PURCHASEINVOICE;
+    context.standardVat = m_setup.options.STBTW;
+    context.useContribution = m_setup.options.USEIVK;
+    context.appendDate = DocumentType() == DT_CONSOLIDATED && m_setup.options.ADDDATETOFL;
+    context.today = today;
+    context.contactVat = m_pricing.contactVat;
+    return context;
+}
+
 LineConversion TFactuur::Conversion() const
 {
     LineConversion conversion;
@@ -115,7 +143,7 @@ LineConversion TFactuur::Conversion() const
     conversion.euroDecimals = m_euro.decimals;
     conversion.standardVat = m_setup.options.STBTW;
     conversion.useContribution = m_setup.options.USEIVK;
-    conversion.purchaseInvoice = (m_listedType != 0 ? m_listedType : m_header.F_TYPE) == DT_PURCHASEINVOICE;
+    conversion.purchaseInvoice = DocumentType() == DT_PURCHASEINVOICE;
     return conversion;
 }
 
@@ -356,6 +384,17 @@ bool TFactuur::VatRateFits(int index, const QString& vatText) const
     return rates.size() < kVatGroupCount;
 }
 
+int TFactuur::VatRateCount() const
+{
+    QList<double> rates;
+    for (const LineRecord& line : m_lines) {
+        double rate = 0.0;
+        if (line.ReadField(LF_VAT, &rate) && !rates.contains(rate))
+            rates.append(rate);
+    }
+    return int(rates.size());
+}
+
 void TFactuur::FillLineDefaults(LineRecord& line, int except) const
 {
     static const int order[] = {LF_QUANTITY, LF_NET, LF_NETEURO, LF_VAT, LF_DISCOUNT,
@@ -406,7 +445,10 @@ bool TFactuur::ApplyCellEdit(int field, const QString& text, int lineNumber)
     if (field == LF_DESCRIPTION && m_productFiller && !text.trimmed().isEmpty()) {
         const int count = LineCount();
         if (m_productFiller(*this, index, text.trimmed())) {
-            if (!VatRateFits(index, m_lines.at(index).Field(LF_VAT))) {
+            if (VatRateCount() > kVatGroupCount) {
+                // The product line and the lines it brought along go, the typed line stays.
+                for (int added = LineCount() - count; added > 0; --added)
+                    m_lines.removeAt(index + 1);
                 m_lines[index] = before;
                 Notify(Translate(NL("Een document kan hoogstens vier verschillende BTW-percentages hebben!")));
             }
@@ -718,17 +760,29 @@ bool TFactuur::SetLocked(bool locked)
         return true;
     if (m_state == Edit && !SaveLines())
         return false;
-    if (m_store && !m_store->PostLocked(locked))
+    const StockDirection direction = StockDirectionOf(DocumentType(), locked);
+    StockOutcome outcome;
+    const auto moveStock = [&](QString* error) {
+        return !m_stockUpdate || direction == StockDirection::None || m_stockUpdate(*this, direction, &outcome, error);
+    };
+    // The lock, the stock and the points land together or not at all.
+    QString error;
+    const bool done = m_store ? m_store->PostLocked(locked, moveStock, &error) : moveStock(&error);
+    if (!done) {
+        QString text = Translate(locked ? NL("Het document is niet vergrendeld; er is niets gewijzigd.")
+                                        : NL("Het document is niet ontgrendeld; er is niets gewijzigd."));
+        if (!error.isEmpty())
+            text += QLatin1Char('\n') + error;
+        Notify(text);
         return false;
+    }
     m_header.F_LOCKED = locked;
+    if (!outcome.pointsText.isEmpty())
+        m_points = outcome.pointsText;
     if (locked) {
         while (!m_lines.isEmpty() && m_lines.last().IsEmptyLine())
             m_lines.removeLast();
     }
-    const int listedType = m_listedType != 0 ? m_listedType : m_header.F_TYPE;
-    const StockDirection direction = StockDirectionOf(listedType, locked);
-    if (m_stockUpdate && direction != StockDirection::None)
-        m_stockUpdate(*this, direction);
     ShowLines();
     return true;
 }

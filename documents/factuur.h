@@ -7,6 +7,7 @@
 #include "documents/linerows.h"
 #include "documents/linerow.h"
 #include "documents/notices.h"
+#include "documents/product.h"
 
 #include <QList>
 #include <QString>
@@ -89,8 +90,17 @@ enum class StockDirection { None, In, Out };
 // purchase invoices the other way round; other types leave stock alone. By the listed type.
 StockDirection StockDirectionOf(int listedType, bool locking);
 
-// Applies the stock and points effect of the document's lines (products and prices).
-using StockUpdate = std::function<void(const TFactuur& document, StockDirection direction)>;
+// What moving stock and points told about the document's contact: the points text shown
+// after its name (empty when the contacts keep no points).
+struct StockOutcome
+{
+    QString pointsText;
+};
+
+// Applies the stock and points effect of the document's lines (products and prices). Runs
+// inside the transaction that posts the lock: false (with *error) undoes all of it.
+using StockUpdate =
+    std::function<bool(const TFactuur& document, StockDirection direction, StockOutcome* outcome, QString* error)>;
 
 // The open sales document: its lines in memory, the arithmetic on them and what is written
 // back. One per running program.
@@ -130,8 +140,26 @@ public:
     int LineCount() const { return int(m_lines.size()); }
     const LineRecord& Line(int index) const { return m_lines.at(index); }
     const QList<LineRecord>& Lines() const { return m_lines; }
-    // For the product filler: replaces a line's fields without any further rule.
+    // For the product rules: replace or insert lines without any further rule. The caller
+    // has entered edit state (BeginLineChanges) and shows the lines afterwards.
     void SetLineField(int index, int field, const QString& text);
+    void ReplaceLine(int index, const LineRecord& line);
+    void InsertLine(int index, const LineRecord& line);
+    // Enters edit state for a change of the lines; false on a locked document or a header
+    // that cannot be edited.
+    bool BeginLineChanges() { return CanChangeLines(); }
+
+    // The type the rules go by: the listed type, else the document's own.
+    int DocumentType() const { return m_listedType != 0 ? m_listedType : m_header.F_TYPE; }
+
+    // The price and description fields of the document's contact (set when a document is
+    // shown) and what a product line depends on.
+    void SetContactPricing(const ContactPricing& pricing) { m_pricing = pricing; }
+    const ContactPricing& Pricing() const { return m_pricing; }
+    PriceContext ProductPriceContext(const QDate& today = QDate::currentDate()) const;
+
+    // Tells the user (through the engine's notice sink).
+    void Notify(const QString& text) const;
 
     // LoadLines over rows the data layer read (the document's `faclijn` records in order).
     void LoadLines(const DocumentHeader& header, const QList<LineRow>& rows);
@@ -175,6 +203,8 @@ public:
 
     // Whether a line may carry this VAT text: only four distinct rates per document.
     bool VatRateFits(int index, const QString& vatText) const;
+    // The number of distinct VAT rates on the lines.
+    int VatRateCount() const;
 
     QString TotalsText() const;
     QString SummaryText() const;
@@ -185,7 +215,6 @@ private:
     bool CanChangeLines();
     void FillLineDefaults(LineRecord& line, int except) const;
     void ShowChangedCells(int index, const LineRecord& before);
-    void Notify(const QString& text) const;
     int CurrencyDecimals() const { return m_currency.decimals; }
     double Rate() const { return m_currency.rate; }
     double VatFactor(const LineRecord& line) const;
@@ -211,4 +240,5 @@ private:
     double m_lastRate = -1.0;
     DocumentSave m_lastSave;
     QString m_points;
+    ContactPricing m_pricing;
 };

@@ -1,6 +1,8 @@
 #include "data/engine/engine_rows.h"
 
+#include "data/engine/catalog.h"
 #include "data/engine/connection.h"
+#include "data/engine/sqlcondition.h"
 #include "data/engine/engine_statement.h"
 
 #include <sqlite3.h>
@@ -47,4 +49,47 @@ bool ForEachRow(TDatabase& db, const QString& sql, const QVariantList& binds,
             error->clear();
         return true;
     }
+}
+
+RowRead ReadFirstRow(TDatabase& db, const QString& sql, const QVariantList& binds, QVariantList* values,
+                     QString* error)
+{
+    values->clear();
+    TStatementCache::Lease statement = db.statements().Borrow(sql);
+    if (!statement.ok() || !statement->bindAll(binds)) {
+        if (error)
+            *error = statement.ok() ? statement->error() : statement.error();
+        return RowRead::Failed;
+    }
+    int rc = statement->step();
+    while (((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) && db.AskRetry()) {
+        statement->reset();
+        statement->bindAll(binds);
+        rc = statement->step();
+    }
+    if (rc == SQLITE_DONE)
+        return RowRead::Missing;
+    if (rc != SQLITE_ROW) {
+        if (error)
+            *error = statement->error();
+        return RowRead::Failed;
+    }
+    const int count = statement->columnCount();
+    values->reserve(count);
+    for (int i = 0; i < count; ++i)
+        values->append(statement->column(i));
+    return RowRead::Found;
+}
+
+QStringList TableColumnNames(TDatabase& db, const QString& table)
+{
+    QStringList names;
+    for (const TColumnInfo& column : TableColumnInfo(db, table, QStringLiteral("main")))
+        names.append(column.name);
+    return names;
+}
+
+QString CaseBlindEquals(const QString& column)
+{
+    return EqualsText(column, QString()).sql;
 }

@@ -76,9 +76,11 @@ public:
         ++posts;
         return true;
     }
-    bool PostLocked(bool on) override
+    bool PostLocked(bool on, const std::function<bool(QString*)>& alongside, QString* error) override
     {
         if (!editable)
+            return false;
+        if (alongside && !alongside(error))
             return false;
         locked = on;
         return true;
@@ -852,7 +854,10 @@ TEST_F(FactuurTest, LockingSavesFirstAndDropsTheEmptyLine)
     TFactuur& d = Make(false);
     d.SetStore(&store);
     std::vector<StockDirection> updates;
-    d.SetStockUpdate([&updates](const TFactuur&, StockDirection direction) { updates.push_back(direction); });
+    d.SetStockUpdate([&updates](const TFactuur&, StockDirection direction, StockOutcome*, QString*) {
+        updates.push_back(direction);
+        return true;
+    });
     AddLine("3", "10", "21");
     EXPECT_EQ(d.State(), TFactuur::Edit);
 
