@@ -97,12 +97,12 @@ int PlainCountAndScreen(sqlite3* db, const TSearchQuery& query)
     int count = 0;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, query.countSql.toUtf8().constData(), -1, &st, nullptr);
-    PlainBind(st, query.where.binds);
+    PlainBind(st, query.where.values);
     if (sqlite3_step(st) == SQLITE_ROW)
         count = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
     sqlite3_prepare_v2(db, query.sql.toUtf8().constData(), -1, &st, nullptr);
-    PlainBind(st, query.where.binds);
+    PlainBind(st, query.where.values);
     for (int row = 0; row < 50 && sqlite3_step(st) == SQLITE_ROW; ++row)
         for (int c = 0; c < sqlite3_column_count(st); ++c)
             (void)QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
@@ -119,9 +119,9 @@ int EngineCountAndScreen(TDatabase& db, const TSearchRequest& request)
         std::fprintf(stderr, "selections_bench: %s\n", qPrintable(error));
         return -1;
     }
-    const int count = db.Scalar(query.countSql, query.where.binds).toInt();
+    const int count = db.Scalar(query.countSql, query.where.values).toInt();
     TStatementCache::Lease st = db.statements().Borrow(query.sql);
-    st->bindAll(query.where.binds);
+    st->bindAll(query.where.values);
     for (int row = 0; row < 50 && st->step() == SQLITE_ROW; ++row)
         for (int c = 0; c < st->columnCount(); ++c)
             (void)st->column(c);
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     search("a memo row (\"bevat\" on Notes)", One(QStringLiteral("Notes"), toContains, QStringLiteral("offerte")), "< 400 ms");
 
     // Membership: a 50,000-record result stored in a selection, activated, counted, left.
-    const TBoundSql upperHalf{QStringLiteral("(\"nummer\" > ?)"), {half}};
+    const TSqlCondition upperHalf{QStringLiteral("(\"nummer\" > ?)"), {half}};
     int number = 0;
     rows.push_back({"new selection: store a 50,000-row result", TimeMs([&] {
                         number = selections.Create(QStringLiteral("Bench"), {}, {}, false);
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
     rows.push_back({"activate it to its first page (writes nothing)", Median(activating), -1, "< 150 ms"});
     rows.push_back({"leave it (show all records)", Median(leaving), -1, "< 100 ms"});
     int members = 0;
-    const TBoundSql count = MembersOfSelectionSql(QStringLiteral("LISTS"), number);
+    const TSqlCondition count = MembersOfSelectionSql(QStringLiteral("LISTS"), number);
     const QString countSql = QStringLiteral("SELECT count(*) FROM Adressen WHERE ") + count.sql;
     const double engineCount = MedianMs([&] { members = selections.MemberCount(number); });
     const double plainCount = MedianMs([&] {

@@ -59,7 +59,7 @@ QList<QString> TextColumns(const TSearchField& field, const QList<TSearchField>&
     return columns;
 }
 
-TBoundSql TextConditionSql(const QString& column, int op, const QString& value)
+TSqlCondition TextConditionSql(const QString& column, int op, const QString& value)
 {
     if (value.isEmpty())
         return IsNegatedText(op) ? FilledTextSql(column) : EmptyTextSql(column);
@@ -90,13 +90,13 @@ template <typename T> bool Compare(int op, const T& field, const T& value)
     }
 }
 
-TBoundSql Joined(const QList<TBoundSql>& parts, const QString& word)
+TSqlCondition Joined(const QList<TSqlCondition>& parts, const QString& word)
 {
-    TBoundSql joined;
+    TSqlCondition joined;
     QStringList texts;
-    for (const TBoundSql& part : parts) {
+    for (const TSqlCondition& part : parts) {
         texts << part.sql;
-        joined.binds << part.binds;
+        joined.values << part.values;
     }
     joined.sql = QLatin1Char('(') + texts.join(QLatin1Char(' ') + word + QLatin1Char(' ')) + QLatin1Char(')');
     return joined;
@@ -121,7 +121,7 @@ TRowCondition ConditionToSql(const TConditionRow& row, int rowNumber, const QLis
         const QList<QString> columns = TextColumns(*field, fields);
         if (columns.isEmpty())
             return result;
-        QList<TBoundSql> parts;
+        QList<TSqlCondition> parts;
         for (const QString& column : columns)
             parts << TextConditionSql(ColumnRef(alias, column), row.op, value);
         result.state = TRowCondition::Valid;
@@ -158,7 +158,7 @@ TRowCondition ConditionToSql(const TConditionRow& row, int rowNumber, const QLis
     }
     result.state = TRowCondition::Valid;
     result.sql.sql = QStringLiteral("(%1 %2 ?)").arg(column, QLatin1String(kCompareSql[row.op]));
-    result.sql.binds << bound;
+    result.sql.values << bound;
     return result;
 }
 
@@ -225,9 +225,9 @@ bool EvaluateConditions(const TSearchConditions& conditions, const QList<TSearch
 }
 
 bool ConditionsToSql(const TSearchConditions& conditions, const QList<TSearchField>& fields, const QString& alias,
-                     bool strict, TBoundSql* where, QString* error)
+                     bool strict, TSqlCondition* where, QString* error)
 {
-    QList<TBoundSql> parts;
+    QList<TSqlCondition> parts;
     for (int i = 0; i < TSearchConditions::kRows; ++i) {
         const TRowCondition row = ConditionToSql(conditions.rows[size_t(i)], i + 1, fields, alias);
         if (row.state == TRowCondition::Invalid && strict) {
@@ -238,6 +238,6 @@ bool ConditionsToSql(const TSearchConditions& conditions, const QList<TSearchFie
         if (row.state == TRowCondition::Valid)
             parts << row.sql;
     }
-    *where = parts.isEmpty() ? TBoundSql{} : Joined(parts, conditions.useAnd ? QStringLiteral("AND") : QStringLiteral("OR"));
+    *where = parts.isEmpty() ? TSqlCondition{} : Joined(parts, conditions.useAnd ? QStringLiteral("AND") : QStringLiteral("OR"));
     return true;
 }

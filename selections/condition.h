@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "data/engine/engine_textmatch.h"
+#include "data/engine/sqlcondition.h"
 #include "selections/filterstring.h"
 #include "selections/searchfields.h"
 
@@ -26,7 +26,7 @@
 struct TRowCondition
 {
     enum State { Skipped, Valid, Invalid } state = Skipped;
-    TBoundSql sql;       // Valid: the condition
+    TSqlCondition sql;       // Valid: the condition
     QString error;       // Invalid: the message naming the row (translated)
 };
 
@@ -52,7 +52,7 @@ bool EvaluateConditions(const TSearchConditions& conditions, const QList<TSearch
 // strict: a value that does not read fails with its message (a search); otherwise its row is
 // skipped (a stored dynamic selection, as the per-record test does).
 bool ConditionsToSql(const TSearchConditions& conditions, const QList<TSearchField>& fields, const QString& alias,
-                     bool strict, TBoundSql* where, QString* error = nullptr);
+                     bool strict, TSqlCondition* where, QString* error = nullptr);
 
 // alias."column", quoted.
 QString ColumnRef(const QString& alias, const QString& column);

@@ -15,13 +15,13 @@ void AddColumn(QStringList* columns, const QString& name)
     columns->append(name);
 }
 
-TBoundSql JoinedAnd(const TBoundSql& a, const TBoundSql& b)
+TSqlCondition JoinedAnd(const TSqlCondition& a, const TSqlCondition& b)
 {
     if (a.sql.isEmpty())
         return b;
     if (b.sql.isEmpty())
         return a;
-    return {QStringLiteral("%1 AND %2").arg(a.sql, b.sql), a.binds + b.binds};
+    return {QStringLiteral("%1 AND %2").arg(a.sql, b.sql), a.values + b.values};
 }
 
 } // namespace
@@ -46,7 +46,7 @@ QStringList SearchKeyColumns(int context)
 
 bool BuildSearchQuery(const TSearchRequest& request, TSearchQuery* query, QString* error)
 {
-    TBoundSql rows;
+    TSqlCondition rows;
     if (!ConditionsToSql(request.conditions, request.fields, QString(), true, &rows, error))
         return false;
     if (rows.sql.isEmpty()) {
@@ -54,7 +54,7 @@ bool BuildSearchQuery(const TSearchRequest& request, TSearchQuery* query, QStrin
             *error = Translate(NL("Vul eerst de zoek-criteria in"));
         return false;
     }
-    TBoundSql view;
+    TSqlCondition view;
     if (request.context == 7)
         view = {QStringLiteral("(%1 = ?)").arg(QuoteIdentifier(QStringLiteral("F_TYPE"))), {request.documentKind}};
     else if ((request.context == 1 || request.context == 6) && request.activeSelection > 0)

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "data/engine/engine_textmatch.h"
+#include "data/engine/sqlcondition.h"
 #include "selections/filterstring.h"
 #include "selections/searchfields.h"
 
@@ -23,7 +23,7 @@ struct TSearchRequest
 
 struct TSearchQuery
 {
-    TBoundSql where;        // every test the result meets: view and rows (unqualified columns)
+    TSqlCondition where;        // every test the result meets: view and rows (unqualified columns)
     QString sql;            // the result: identifier, the context's key columns, the fields used
     QString countSql;       // its number of rows
     QStringList columns;    // the result's columns after the identifier

@@ -20,7 +20,7 @@ QString Quoted(const QString& name)
 
 // The membership column with position p set to "0" or "1" (padded with "0"), as SQL with its
 // values: the text up to p - 1, the character, the rest after p.
-TBoundSql SetPositionSql(int number, bool member)
+TSqlCondition SetPositionSql(int number, bool member)
 {
     const QString lists = Quoted(kLists);
     return {QStringLiteral("substr(COALESCE(%1, '') || ?, 1, ?) || ? || COALESCE(substr(%1, ?), '')").arg(lists),
@@ -28,7 +28,7 @@ TBoundSql SetPositionSql(int number, bool member)
              number + 1}};
 }
 
-QString OrTrue(const TBoundSql& where)
+QString OrTrue(const TSqlCondition& where)
 {
     return where.sql.isEmpty() ? QStringLiteral("1") : where.sql;
 }
@@ -42,7 +42,7 @@ QString SelectionDisplayName(const TSelectionInfo& selection)
     return FieldOf(kSelectionOneNames, LanguageIndex());
 }
 
-TBoundSql MembersOfSelectionSql(const QString& listsColumn, int number)
+TSqlCondition MembersOfSelectionSql(const QString& listsColumn, int number)
 {
     return {QStringLiteral("(substr(%1, ?, 1) = '1')").arg(listsColumn), {number}};
 }
@@ -178,10 +178,10 @@ bool TSelections::EnsureSearchResultSelection()
     const bool present = Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE cnr = 1").arg(Quoted(CategoryTable()))).toInt() > 0;
     bool ok = true;
     if (!present) {
-        const TBoundSql clear = SetPositionSql(1, false);
+        const TSqlCondition clear = SetPositionSql(1, false);
         ok = Run(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE substr(%2, 1, 1) = '1'")
                      .arg(Quoted(RecordTable()), Quoted(kLists), clear.sql),
-                 clear.binds)
+                 clear.values)
              && Run(QStringLiteral("INSERT INTO %1 (cnr, categorie, aantal, dyna) VALUES (1, ?, 0, 0)").arg(Quoted(CategoryTable())),
                     {kSearchResultName});
     }
@@ -211,10 +211,10 @@ int TSelections::Create(const QString& name, const QByteArray& icon, const QStri
         return fail(Translate(NL("Maximum aantal selecties is bereikt")));
     }
     // A reused number may still have "1"s of the deleted selection: it starts empty.
-    const TBoundSql clear = SetPositionSql(number, false);
-    const TBoundSql members = MembersOfSelectionSql(Quoted(kLists), number);
+    const TSqlCondition clear = SetPositionSql(number, false);
+    const TSqlCondition members = MembersOfSelectionSql(Quoted(kLists), number);
     bool ok = Run(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(Quoted(RecordTable()), Quoted(kLists), clear.sql, members.sql),
-                  clear.binds + members.binds)
+                  clear.values + members.values)
               && Run(QStringLiteral("INSERT INTO %1 (cnr, categorie, aantal, ima, dyna, dynax) VALUES (?, ?, 0, ?, ?, ?)")
                          .arg(Quoted(CategoryTable())),
                      {number, name, icon.isEmpty() ? QVariant() : QVariant(icon), dynamic ? 1 : 0,
@@ -240,38 +240,38 @@ bool TSelections::Delete(int number)
 {
     if (number < 1 || !Begin())
         return false;
-    const TBoundSql clear = SetPositionSql(number, false);
-    const TBoundSql members = MembersOfSelectionSql(Quoted(kLists), number);
+    const TSqlCondition clear = SetPositionSql(number, false);
+    const TSqlCondition members = MembersOfSelectionSql(Quoted(kLists), number);
     const bool ok = Run(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(Quoted(RecordTable()), Quoted(kLists), clear.sql, members.sql),
-                        clear.binds + members.binds)
+                        clear.values + members.values)
                     && Run(QStringLiteral("DELETE FROM %1 WHERE cnr = ?").arg(Quoted(CategoryTable())), {number});
     return Finish(ok);
 }
 
-int TSelections::SetWhere(int number, bool member, const TBoundSql& where, bool* ok)
+int TSelections::SetWhere(int number, bool member, const TSqlCondition& where, bool* ok)
 {
-    const TBoundSql set = SetPositionSql(number, member);
-    const TBoundSql members = MembersOfSelectionSql(Quoted(kLists), number);
+    const TSqlCondition set = SetPositionSql(number, member);
+    const TSqlCondition members = MembersOfSelectionSql(Quoted(kLists), number);
     int changes = 0;
     // Only records whose position changes are written.
     *ok = *ok && Run(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 %5 AND (%6)")
                          .arg(Quoted(RecordTable()), Quoted(kLists), set.sql, member ? QStringLiteral("NOT") : QString(),
                               QStringLiteral("COALESCE(%1, 0)").arg(members.sql), OrTrue(where)),
-                     set.binds + members.binds + where.binds, &changes);
+                     set.values + members.values + where.values, &changes);
     return *ok ? changes : 0;
 }
 
 int TSelections::SetByIds(int number, bool member, const QVariantList& ids, bool* ok)
 {
-    const TBoundSql set = SetPositionSql(number, member);
-    const TBoundSql members = MembersOfSelectionSql(Quoted(kLists), number);
+    const TSqlCondition set = SetPositionSql(number, member);
+    const TSqlCondition members = MembersOfSelectionSql(Quoted(kLists), number);
     const QString sql = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = ? AND %5 COALESCE(%6, 0)")
                             .arg(Quoted(RecordTable()), Quoted(kLists), set.sql, Quoted(KeyColumn()),
                                  member ? QStringLiteral("NOT") : QString(), members.sql);
     int total = 0;
     for (const QVariant& id : ids) {
         int changes = 0;
-        if (!(*ok = Run(sql, set.binds + QVariantList{id} + members.binds, &changes)))
+        if (!(*ok = Run(sql, set.values + QVariantList{id} + members.values, &changes)))
             return 0;
         total += changes;
     }
@@ -298,7 +298,7 @@ int TSelections::RemoveRecords(int number, const QVariantList& ids)
     return Finish(ok) ? removed : 0;
 }
 
-int TSelections::AddWhere(int number, const TBoundSql& where)
+int TSelections::AddWhere(int number, const TSqlCondition& where)
 {
     if (number < 1 || !Begin())
         return 0;
@@ -308,7 +308,7 @@ int TSelections::AddWhere(int number, const TBoundSql& where)
     return Finish(ok) ? added : 0;
 }
 
-int TSelections::RemoveWhere(int number, const TBoundSql& where)
+int TSelections::RemoveWhere(int number, const TSqlCondition& where)
 {
     if (number < 1 || !Begin())
         return 0;
@@ -318,7 +318,7 @@ int TSelections::RemoveWhere(int number, const TBoundSql& where)
     return Finish(ok) ? removed : 0;
 }
 
-int TSelections::ReplaceWhere(int number, const TBoundSql& where)
+int TSelections::ReplaceWhere(int number, const TSqlCondition& where)
 {
     if (number < 1 || !Begin())
         return 0;
@@ -327,12 +327,12 @@ int TSelections::ReplaceWhere(int number, const TBoundSql& where)
     return Finish(ok) ? members : 0;
 }
 
-bool TSelections::ReplaceInTransaction(int number, const TBoundSql& where, int* members)
+bool TSelections::ReplaceInTransaction(int number, const TSqlCondition& where, int* members)
 {
     bool ok = true;
     // Members outside the condition leave, records inside join; the others are not written.
-    const TBoundSql outside{where.sql.isEmpty() ? QStringLiteral("0") : QStringLiteral("NOT COALESCE(%1, 0)").arg(where.sql),
-                            where.binds};
+    const TSqlCondition outside{where.sql.isEmpty() ? QStringLiteral("0") : QStringLiteral("NOT COALESCE(%1, 0)").arg(where.sql),
+                            where.values};
     SetWhere(number, false, outside, &ok);
     SetWhere(number, true, where, &ok);
     *members = ok ? MemberCount(number) : 0;
@@ -350,8 +350,8 @@ bool TSelections::AdjustMemberCount(int number, int delta, bool reset)
 
 int TSelections::MemberCount(int number)
 {
-    const TBoundSql members = MembersOfSelectionSql(Quoted(kLists), number);
-    return Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Quoted(RecordTable()), members.sql), members.binds).toInt();
+    const TSqlCondition members = MembersOfSelectionSql(Quoted(kLists), number);
+    return Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Quoted(RecordTable()), members.sql), members.values).toInt();
 }
 
 int TSelections::CorrectStoredCount(int number)
@@ -419,7 +419,7 @@ bool TSelections::UpdateMembershipBeforePost(TDataSet& record)
 bool TSelections::RebuildInTransaction(int number, const QString& filterString)
 {
     const QList<TSearchField> fields = ConditionFields();
-    TBoundSql where;
+    TSqlCondition where;
     ConditionsToSql(ParseFilterString(filterString, fields), fields, QString(), false, &where);
     // No row that takes part: no members, as the per-record test says.
     if (where.sql.isEmpty())

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "data/engine/engine_textmatch.h"
+#include "data/engine/sqlcondition.h"
 #include "selections/condition.h"
 #include "selections/filterstring.h"
 #include "selections/searchfields.h"
@@ -39,7 +39,7 @@ QString SelectionDisplayName(const TSelectionInfo& selection);
 
 // The SQL test "member of selection p" on a membership column reference, and the same test as
 // a record filter the engine's tables take (the active selection's view).
-TBoundSql MembersOfSelectionSql(const QString& listsColumn, int number);
+TSqlCondition MembersOfSelectionSql(const QString& listsColumn, int number);
 QString MembersOfSelectionFilter(int number);
 // Position p ("1" or "0") of a membership string, padded with "0" as needed.
 QString WithMembership(const QString& lists, int number, bool member);
@@ -88,10 +88,10 @@ public:
     int RemoveRecords(int number, const QVariantList& ids);
     // Membership by a condition on the record table (columns unqualified, as
     // ConditionsToSql(..., alias "") gives them; an empty condition means every record).
-    int AddWhere(int number, const TBoundSql& where);
-    int RemoveWhere(int number, const TBoundSql& where);
+    int AddWhere(int number, const TSqlCondition& where);
+    int RemoveWhere(int number, const TSqlCondition& where);
     // The members become exactly the records meeting the condition.
-    int ReplaceWhere(int number, const TBoundSql& where);
+    int ReplaceWhere(int number, const TSqlCondition& where);
 
     // aantal := 0 (reset) or aantal + delta, as one statement (inside the caller's
     // transaction when one is open). A missing row changes nothing.
@@ -119,10 +119,10 @@ private:
     bool Begin();
     bool Finish(bool ok);
     // position p := member wherever the condition holds and p differs; the number changed.
-    int SetWhere(int number, bool member, const TBoundSql& where, bool* ok);
+    int SetWhere(int number, bool member, const TSqlCondition& where, bool* ok);
     int SetByIds(int number, bool member, const QVariantList& ids, bool* ok);
     bool RebuildInTransaction(int number, const QString& filterString);
-    bool ReplaceInTransaction(int number, const TBoundSql& where, int* members);
+    bool ReplaceInTransaction(int number, const TSqlCondition& where, int* members);
     void ReadColumns();
 
     TDatabase& m_db;

@@ -19,16 +19,51 @@ QString QuotedColumn(const QString& column)
     return parts.join(QLatin1Char('.'));
 }
 
+// A typed character as a literal of a LIKE pattern.
+void AppendLiteral(QString& pattern, QChar c)
+{
+    if (c == u'%' || c == u'_' || c == kEscape)
+        pattern += kEscape;
+    pattern += c;
+}
+
 QString EscapedForLike(const QString& text)
 {
     QString escaped;
     escaped.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == u'%' || c == u'_' || c == kEscape)
-            escaped += kEscape;
-        escaped += c;
-    }
+    for (const QChar c : text)
+        AppendLiteral(escaped, c);
     return escaped;
+}
+
+// The user's pattern ("*" any run, "?" one character, the rest literal) as a LIKE pattern.
+QString LikePattern(const QString& pattern)
+{
+    QString out;
+    out.reserve(pattern.size() + 4);
+    for (const QChar c : pattern) {
+        if (c == u'*')
+            out += u'%';
+        else if (c == u'?')
+            out += u'_';
+        else
+            AppendLiteral(out, c);
+    }
+    return out;
+}
+
+// The characters before the first wildcard.
+QString LiteralStart(const QString& pattern)
+{
+    int end = 0;
+    while (end < pattern.size() && pattern.at(end) != u'*' && pattern.at(end) != u'?')
+        ++end;
+    return pattern.left(end);
+}
+
+QString LikeSql(const QString& columnSql)
+{
+    return columnSql + QStringLiteral(" LIKE ? ESCAPE '\\'");
 }
 
 } // namespace
@@ -42,8 +77,7 @@ TSqlCondition StartsWithText(const QString& column, const QString& value)
 
 TSqlCondition ContainsText(const QString& column, const QString& value)
 {
-    return {QuotedColumn(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"),
-            {QString(QLatin1Char('%') + EscapedForLike(value) + QLatin1Char('%'))}};
+    return {LikeSql(QuotedColumn(column)), {QString(QLatin1Char('%') + EscapedForLike(value) + QLatin1Char('%'))}};
 }
 
 TSqlCondition EqualsText(const QString& column, const QString& value)
@@ -54,4 +88,46 @@ TSqlCondition EqualsText(const QString& column, const QString& value)
 QString TextOrder(const QString& column)
 {
     return QuotedColumn(column) + kCollation;
+}
+
+TSqlCondition WildcardMatchSql(const QString& columnSql, const QString& pattern)
+{
+    TSqlCondition result;
+    const QString start = LiteralStart(pattern);
+    if (!start.isEmpty()) {
+        const QString key = columnSql + kCollation;
+        result.sql = key + QStringLiteral(" >= ? AND ") + key + QStringLiteral(" < ? AND ");
+        result.values << FoldText(start) << PrefixUpperBound(start);
+    }
+    // LIKE lets '' meet "%"; an empty field meets no pattern.
+    result.sql = QLatin1Char('(') + result.sql + columnSql + QStringLiteral(" <> '' AND ") + LikeSql(columnSql)
+                 + QLatin1Char(')');
+    result.values << LikePattern(pattern);
+    return result;
+}
+
+TSqlCondition WildcardMismatchSql(const QString& columnSql, const QString& pattern)
+{
+    return {QStringLiteral("(%1 IS NULL OR %1 = '' OR NOT (%2))").arg(columnSql, LikeSql(columnSql)),
+            {LikePattern(pattern)}};
+}
+
+TSqlCondition EmptyTextSql(const QString& columnSql)
+{
+    return {QStringLiteral("(%1 IS NULL OR %1 = '')").arg(columnSql), {}};
+}
+
+TSqlCondition FilledTextSql(const QString& columnSql)
+{
+    return {QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(columnSql), {}};
+}
+
+bool WildcardMatches(const QString& text, const QString& pattern)
+{
+    return !text.isEmpty() && FoldedLikeMatches(LikePattern(pattern), text, kEscape);
+}
+
+bool IsEmptyText(const QVariant& value)
+{
+    return value.isNull() || value.toString().isEmpty();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 // A piece of a WHERE clause with its values, to be bound in order ("?"). Text comparisons
@@ -25,3 +26,21 @@ TSqlCondition EqualsText(const QString& column, const QString& value);
 
 // The ORDER BY (or index) key of a text column in that same order: "col" + the collation.
 QString TextOrder(const QString& column);
+
+// Text conditions with one meaning in SQL and in a per-record test. A pattern is the user's:
+// "*" is any run of characters, "?" exactly one, every other character (also "%" and "_")
+// stands for itself; the whole text must match; case and accents are ignored. An empty field
+// (NULL or '') matches no pattern.
+
+
+// columnSql: an already quoted column reference (a."ComName"). Positive conditions add an
+// accent-blind range on the pattern's literal start, so an index on the column is used.
+TSqlCondition WildcardMatchSql(const QString& columnSql, const QString& pattern);
+// The negation, which an empty field meets.
+TSqlCondition WildcardMismatchSql(const QString& columnSql, const QString& pattern);
+TSqlCondition EmptyTextSql(const QString& columnSql);
+TSqlCondition FilledTextSql(const QString& columnSql);
+
+// The same tests on a value.
+bool WildcardMatches(const QString& text, const QString& pattern);
+bool IsEmptyText(const QVariant& value);

@@ -78,7 +78,7 @@ TEST_F(SelectionsFixture, OneMeaningInSqlAndPerRecord)
     const QList<TSearchField> fields = Fields();
     for (const Case& c : cases) {
         const TSearchConditions conditions = One(QString::fromUtf8(c.field), c.op, QString::fromUtf8(c.value));
-        TBoundSql where;
+        TSqlCondition where;
         QString error;
         ASSERT_TRUE(ConditionsToSql(conditions, fields, QString(), true, &where, &error)) << error.toStdString();
         EXPECT_FALSE(where.sql.isEmpty()) << Describe(conditions.rows[0]);
@@ -107,7 +107,7 @@ TEST_F(SelectionsFixture, RowsJoinedByAndOrOr)
     droppedRow.rows[2].value.clear();
     const Joined cases[] = {{gentAndAmount, Ids({1})}, {memoOrText, Ids({3, 4})}, {droppedRow, Ids({1, 5})}};
     for (const Joined& c : cases) {
-        TBoundSql where;
+        TSqlCondition where;
         ASSERT_TRUE(ConditionsToSql(c.conditions, fields, QString(), true, &where));
         EXPECT_EQ(IdsWhere(where), c.expected) << where.sql.toStdString();
         EXPECT_EQ(IdsMeeting(c.conditions, fields), c.expected) << where.sql.toStdString();
@@ -124,7 +124,7 @@ TEST_F(SelectionsFixture, RowsThatTakeNoPart)
         TSearchConditions{},
     };
     for (const TSearchConditions& c : cases) {
-        TBoundSql where;
+        TSqlCondition where;
         ASSERT_TRUE(ConditionsToSql(c, fields, QString(), true, &where));
         EXPECT_TRUE(where.sql.isEmpty()) << Describe(c.rows[0]);
         EXPECT_TRUE(IdsMeeting(c, fields).isEmpty()) << Describe(c.rows[0]);
@@ -136,7 +136,7 @@ TEST_F(SelectionsFixture, AValueThatDoesNotReadNamesItsRow)
     TSearchConditions conditions;
     conditions.rows[0] = {QStringLiteral("Place"), toEqual, QStringLiteral("Gent")};
     conditions.rows[2] = {QStringLiteral("Amount"), coGreater, QStringLiteral("1,5,0")};
-    TBoundSql where;
+    TSqlCondition where;
     QString error;
     EXPECT_FALSE(ConditionsToSql(conditions, Fields(), QString(), true, &where, &error));
     EXPECT_EQ(error, QStringLiteral("De waarde in rij 3 is geen getal"));

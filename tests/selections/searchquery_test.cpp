@@ -22,7 +22,7 @@ protected:
         QList<qint64> ids;
         TStatementCache::Lease st = db->statements().Borrow(query.sql);
         EXPECT_TRUE(st.ok()) << st.error().toStdString();
-        st->bindAll(query.where.binds);
+        st->bindAll(query.where.values);
         while (st->step() == SQLITE_ROW)
             ids << st->columnInt64(0);
         return ids;
@@ -40,7 +40,7 @@ TEST_F(SearchQuery, ColumnsAreTheKeysThenTheFieldsUsed)
     ASSERT_TRUE(BuildSearchQuery(Request(conditions), &query, nullptr));
     EXPECT_EQ(query.columns, (QStringList{QStringLiteral("ComName"), QStringLiteral("Place"), QStringLiteral("Notes")}));
     EXPECT_EQ(Run(query), (QList<qint64>{1, 3, 4, 5}));
-    EXPECT_EQ(db->Scalar(query.countSql, query.where.binds).toInt(), 4);
+    EXPECT_EQ(db->Scalar(query.countSql, query.where.values).toInt(), 4);
 }
 
 TEST_F(SearchQuery, TheActiveSelectionBoundsEveryRow)
@@ -74,7 +74,7 @@ TEST_F(SearchQuery, OrderedByATitleAndLoggedWithItsValues)
     request.orderBy = QStringLiteral("nummer\"; DROP TABLE Adressen; --");
     ASSERT_TRUE(BuildSearchQuery(request, &query, nullptr));
     EXPECT_EQ(Run(query), (QList<qint64>{3}));
-    EXPECT_TRUE(LoggedSql(query.sql, query.where.binds).contains(QStringLiteral("\"%\"x\"%\"")));
+    EXPECT_TRUE(LoggedSql(query.sql, query.where.values).contains(QStringLiteral("\"%\"x\"%\"")));
 }
 
 TEST_F(SearchQuery, NothingToSearchOrAValueThatDoesNotRead)

@@ -116,9 +116,9 @@ TEST_F(Selections, SearchResultsAddReplaceAndRemove)
 {
     AddCategory(2, "Gent");
     const QList<TSearchField> fields = selections->ConditionFields();
-    TBoundSql gent;
+    TSqlCondition gent;
     ASSERT_TRUE(ConditionsToSql(One(QStringLiteral("Place"), toEqual, QStringLiteral("gent")), fields, QString(), true, &gent));
-    TBoundSql positive;
+    TSqlCondition positive;
     ASSERT_TRUE(ConditionsToSql(One(QStringLiteral("Amount"), coGreater, QStringLiteral("0")), fields, QString(), true, &positive));
     ASSERT_TRUE(selections->AddRecords(2, {2}));
     EXPECT_EQ(selections->AddWhere(2, gent), 2);

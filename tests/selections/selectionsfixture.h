@@ -69,7 +69,7 @@ protected:
     }
 
     // The identifiers of the records meeting the SQL condition.
-    QSet<qint64> IdsWhere(const TBoundSql& where)
+    QSet<qint64> IdsWhere(const TSqlCondition& where)
     {
         QSet<qint64> ids;
         TStatementCache::Lease st = db->statements().Borrow(
@@ -77,7 +77,7 @@ protected:
         EXPECT_TRUE(st.ok()) << st.error().toStdString() << " in " << where.sql.toStdString();
         if (!st.ok())
             return ids;
-        st->bindAll(where.binds);
+        st->bindAll(where.values);
         while (st->step() == SQLITE_ROW)
             ids.insert(st->columnInt64(0));
         return ids;
