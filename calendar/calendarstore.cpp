@@ -1,5 +1,7 @@
 #include "calendar/calendarstore.h"
 
+#include <functional>
+
 #include "calendar/calendartime.h"
 #include "data/counters.h"
 #include "data/engine/connection.h"
@@ -355,17 +357,17 @@ int TCalendarStore::RemoveEventList(qint64 number)
     return changed;
 }
 
-bool TCalendarStore::Move(qint64 id, const QDateTime& to, const QDateTime& now)
+bool TCalendarStore::RewriteMoment(qint64 id, const std::function<void(TAppointment&)>& change)
 {
     if (!Transaction())
         return false;
-    // Read under the lock, so the move starts from what is stored now.
+    // Read under the lock, so the change starts from what is stored now.
     std::optional<TAppointment> stored = Find(id);
     if (!stored) {
         m_db.Rollback();
         return Fail(QStringLiteral("appointment %1 no longer exists").arg(id));
     }
-    MoveAppointment(*stored, to, now);
+    change(*stored);
     const bool ok = Write(QStringLiteral("UPDATE ") + kTable
                               + QStringLiteral(" SET cal_date = ?, cal_time = ?, cal_show = ?, Cal_Displayed = ?, "
                                                "cal_Subject = ? WHERE cal_id = ?"),
@@ -378,29 +380,19 @@ bool TCalendarStore::Move(qint64 id, const QDateTime& to, const QDateTime& now)
     return Commit();
 }
 
+bool TCalendarStore::Move(qint64 id, const QDateTime& to, const QDateTime& now)
+{
+    return RewriteMoment(id, [&](TAppointment& stored) { MoveAppointment(stored, to, now); });
+}
+
 bool TCalendarStore::Retype(qint64 id, const QString& text, const QDateTime& now)
 {
-    if (!Transaction())
-        return false;
-    std::optional<TAppointment> stored = Find(id);
-    if (!stored) {
-        m_db.Rollback();
-        return Fail(QStringLiteral("appointment %1 no longer exists").arg(id));
-    }
-    stored->subject = text;
-    QTime typed;
-    if (LeadingTime(text, &typed) && typed != QTime(stored->time.hour(), stored->time.minute()))
-        MoveAppointment(*stored, QDateTime(stored->date, typed), now);
-    const bool ok = Write(QStringLiteral("UPDATE ") + kTable
-                              + QStringLiteral(" SET cal_time = ?, cal_show = ?, Cal_Displayed = ?, cal_Subject = ? "
-                                               "WHERE cal_id = ?"),
-                          {TimeValue(stored->time), stored->show, stored->displayed ? 1 : 0, TextValue(stored->subject),
-                           id});
-    if (!ok) {
-        m_db.Rollback();
-        return false;
-    }
-    return Commit();
+    return RewriteMoment(id, [&](TAppointment& stored) {
+        stored.subject = text;
+        QTime typed;
+        if (LeadingTime(text, &typed) && typed != QTime(stored.time.hour(), stored.time.minute()))
+            MoveAppointment(stored, QDateTime(stored.date, typed), now);
+    });
 }
 
 bool TCalendarStore::SwitchReminderOff(qint64 id)

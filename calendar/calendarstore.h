@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -94,6 +96,9 @@ public:
     qint64 OwnContact(const TAppointment& appointment) const;
 
 private:
+    // Reads the stored appointment under the write lock, lets change adjust it and writes its
+    // moment and subject back, in one transaction.
+    bool RewriteMoment(qint64 id, const std::function<void(TAppointment&)>& change);
     QList<TAppointment> Select(const QString& where, const QVariantList& binds, const QString& order = {});
     bool Insert(TAppointment& appointment, qint64 id);
     bool Write(const QString& sql, const QVariantList& binds, int* changed = nullptr);
