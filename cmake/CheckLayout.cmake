@@ -73,7 +73,11 @@ foreach(file ${program_files})
 endforeach()
 
 if(failures)
-  list(JOIN failures "\n" report)
-  message(FATAL_ERROR "Layout rules broken:\n${report}")
+  # One unwrapped line per breach, so a test can name the breach it expects.
+  foreach(failure ${failures})
+    message(NOTICE "layout rule broken: ${failure}")
+  endforeach()
+  list(LENGTH failures count)
+  message(FATAL_ERROR "${count} layout rule(s) broken")
 endif()
 message(STATUS "Layout rules hold for ${SOURCE_DIR}")
