@@ -6,7 +6,14 @@
 
 TSelectionService::TSelectionService(Tdm& dm) : m_dm(dm) {}
 
-TSelectionService::~TSelectionService() = default;
+TSelectionService::~TSelectionService()
+{
+    // The hooks point at this service: none may outlive it.
+    if (m_installed) {
+        m_dm.Rules().Hooks().normaliseListMembership = nullptr;
+        ModuleHooks().reloadLists = nullptr;
+    }
+}
 
 TSelections* TSelectionService::Of(int module)
 {
@@ -68,6 +75,7 @@ int TSelectionService::ActiveCount(int module)
 
 void TSelectionService::Install()
 {
+    m_installed = true;
     m_dm.Rules().Hooks().normaliseListMembership = [this](TDataSet& record, int module) {
         if (TSelections* selections = Of(module); selections && !selections->UpdateMembershipBeforePost(record))
             record.Abort(selections->LastError());

@@ -45,6 +45,7 @@ public:
 private:
     Tdm& m_dm;
     quint64 m_binding = 0;
+    bool m_installed = false;
     std::unique_ptr<TSelections> m_contacts;
     std::unique_ptr<TSelections> m_products;
 };

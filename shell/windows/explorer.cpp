@@ -302,7 +302,8 @@ void TExplorer::RefreshExplorer()
     TTable* table = Table();
     QString sortField;
     if (table) {
-        table->SetFiltered(false);
+        // The active selection's filter stays; any other is lifted.
+        table->SetFiltered(listActive);
         if (!table->Active())
             table->Open();
         const int position = m_admin ? m_admin->SortColumn(m_module) : 1;
@@ -793,8 +794,7 @@ bool TExplorer::AddRecord()
     const int list = m_lists.ActiveList(m_module);
     if (appended) {
         if (m_module == 1 || m_module == 6) {
-            if (TField* inList = dataSet.FindField(QStringLiteral("INLIST")))
-                inList->SetValue(list > 0);
+            // A record added while a selection is shown joins it, so it stays in view.
             if (list > 0) {
                 if (TField* lists = dataSet.FindField(QStringLiteral("LISTS")))
                     lists->SetValue(QString(QString(list - 1, QLatin1Char('0')) + QLatin1Char('1')));

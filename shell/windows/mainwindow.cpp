@@ -22,6 +22,7 @@
 #include "foundation/widgets/msgdlg.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
+#include "selections/selectionservice.h"
 #include "shell/windows/explorer.h"
 #include "shell/messagesink.h"
 #include "shell/pictures.h"
@@ -83,6 +84,8 @@ void TfrmMain::CreationSteps()
         m_ownDm = std::make_unique<Tdm>();
         m_dm = m_ownDm.get();
     }
+    m_selections = std::make_unique<TSelectionService>(*m_dm);
+    m_explorerWidget->SetListHooks(m_selections->ListHooks());
     InstallRecordHooks();
     LoadImageLists();
     DrawRecordIcon(kDefaultRecordIcon);
@@ -270,6 +273,7 @@ QIcon TfrmMain::ToolIcon(int index) const
 
 void TfrmMain::InstallRecordHooks()
 {
+    m_selections->Install();
     TRecordHooks& hooks = m_dm->Rules().Hooks();
     hooks.drawRecordIcon = [this](int icon) { DrawRecordIcon(icon); };
     hooks.refreshRecordCounter = [this] {

@@ -56,6 +56,8 @@ struct TStartupServices
 // lists); StartUp() the show steps (the default administration or the first-run set-up);
 // closing leaves the module and frees the administration; the destructor deletes temp/, makes
 // the exit backups and marks the clean exit.
+class TSelectionService;
+
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -81,6 +83,7 @@ public:
 
     TAdministration* Administration() const { return m_admin.get(); }
     Tdm* DataModule() const { return m_dm; }
+    TSelectionService* Selections() const { return m_selections.get(); }
     const StartupSettings& Settings() const { return m_settings; }
 
     // Frees the open administration and opens data folder + name; the status tells the rest.
@@ -182,6 +185,8 @@ private:
     Tdm* m_dm = nullptr;
     std::unique_ptr<Tdm> m_ownDm;
     std::unique_ptr<TAdministration> m_admin;
+    // The selections of contacts and products over the data module (active one, hooks).
+    std::unique_ptr<TSelectionService> m_selections;
     QPointer<TDataSource> m_dataSource;
     int m_module = 0;
     qint64 m_lastContact = 0;

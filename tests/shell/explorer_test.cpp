@@ -218,7 +218,8 @@ TEST_F(Explorer, AddAppendsAndCountsWithTheActiveList)
     explorer->SetListHooks(lists);
     ASSERT_TRUE(explorer->AddRecord());
     EXPECT_EQ(Current("LISTS"), QStringLiteral("001"));
-    EXPECT_TRUE(Data().FieldByName(QStringLiteral("INLIST"))->AsBoolean());
+    // Membership lives in LISTS alone; the shared INLIST flag stays false.
+    EXPECT_FALSE(Data().FieldByName(QStringLiteral("INLIST"))->AsBoolean());
     EXPECT_EQ(members.value(3), 1);
     EXPECT_EQ(explorer->HeadingButton()->text(), label + QStringLiteral(" [1/9]"));
     // Documents other than templates need the contact chooser: not here.

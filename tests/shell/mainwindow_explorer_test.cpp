@@ -12,6 +12,7 @@
 
 #include "data/dm.h"
 #include "data/engine/table.h"
+#include "selections/selectionservice.h"
 #include "shell/windows/explorer.h"
 
 namespace {
@@ -138,4 +139,40 @@ TEST_F(MainWindowExplorerTest, SelectAllModeDrivesTheEditMenuStates)
     Action(*w, "actSelectieOpheffen")->trigger();
     EXPECT_FALSE(w->Explorer()->AllSelected());
     EXPECT_TRUE(Action(*w, "actAllesSelecteren")->isEnabled());
+}
+
+TEST_F(MainWindowExplorerTest, AnActiveSelectionBoundsTheExplorerAndTakesItsNewRecords)
+{
+    MakeAdministration();
+    auto w = Started();
+    ASSERT_TRUE(started);
+    w->show();
+    ASSERT_NO_FATAL_FAILURE(AddContacts(*w));
+    TTable* contacts = w->DataModule()->tabContacts;
+    TSelections* selections = w->Selections()->Of(1);
+    ASSERT_NE(selections, nullptr);
+    const int number = selections->Create(QStringLiteral("Klanten"), {}, QString(), false);
+    ASSERT_GT(number, 1);
+    contacts->Last();
+    ASSERT_EQ(selections->AddRecords(number, {contacts->Field(0)->AsVariant()}), 1);
+
+    ASSERT_TRUE(w->Selections()->Activate(1, number));
+    TExplorer* explorer = w->Explorer();
+    explorer->RefreshExplorer();
+    EXPECT_EQ(contacts->RecordCount(), 1);
+    EXPECT_TRUE(explorer->HeadingText().contains(QStringLiteral("[1/"))) << explorer->HeadingText().toStdString();
+
+    // A record added while the selection is shown joins it and stays in view.
+    ASSERT_TRUE(explorer->AddRecord());
+    EXPECT_EQ(contacts->RecordCount(), 2);
+    EXPECT_EQ(selections->Find(number)->count, 2);
+    EXPECT_EQ(selections->MemberCount(number), 2);
+
+    // Leaving and re-entering the module keeps the selection's view.
+    w->SwitchModule(6);
+    w->SwitchModule(1);
+    EXPECT_EQ(contacts->RecordCount(), 2);
+    w->Selections()->Deactivate(1);
+    explorer->RefreshExplorer();
+    EXPECT_EQ(contacts->RecordCount(), 4);
 }
