@@ -1,6 +1,5 @@
 #include "selections/windows/searchform.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
