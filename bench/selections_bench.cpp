@@ -9,6 +9,7 @@
 #include "data/engine/busyretry.h"
 #include "data/engine/collation.h"
 #include "data/engine/connection.h"
+#include "data/engine/engine_pagedquery.h"
 #include "data/engine/engine_statement.h"
 #include "data/engine/table.h"
 #include "selections/searchquery.h"
@@ -128,6 +129,27 @@ int EngineCountAndScreen(TDatabase& db, const TSearchRequest& request)
     return count;
 }
 
+// The search form's path: the result's ordered rows through TPagedQuery, then the first
+// screen as the grid shows it.
+int PagedCountAndScreen(TDatabase& db, const TSearchRequest& request)
+{
+    TSearchQuery query;
+    QString error;
+    if (!BuildSearchQuery(request, &query, &error))
+        return -1;
+    TPagedQuery result;
+    result.SetDatabase(&db);
+    result.SetTableName(request.table);
+    result.SetColumns(QStringList{request.identifier} + query.columns);
+    result.SetCondition(query.where);
+    if (!result.Open())
+        return -1;
+    for (int row = 0; row < 50 && row < result.RecordCount(); ++row)
+        for (int c = 0; c < result.FieldCount(); ++c)
+            (void)result.DisplayTextAt(row, c);
+    return result.RecordCount();
+}
+
 TSearchConditions One(const QString& field, int op, const QString& value)
 {
     TSearchConditions conditions;
@@ -178,6 +200,13 @@ int main(int argc, char** argv)
         return EngineCountAndScreen(*db, request);
     };
     search("\"bevat\" on Place, count + first screen", One(QStringLiteral("Place"), toContains, QStringLiteral("ge")), "< 250 ms");
+    request.conditions = One(QStringLiteral("Place"), toContains, QStringLiteral("ge"));
+    {
+        TSearchQuery query;
+        BuildSearchQuery(request, &query, &error);
+        rows.push_back({"the same through the search form's result set", MedianMs([&] { PagedCountAndScreen(*db, request); }),
+                        MedianMs([&] { PlainCountAndScreen(plain, query); }), "< 250 ms"});
+    }
     search("\"begint met\" on ComName, count + first screen", One(QStringLiteral("ComName"), toStartsWith, QStringLiteral("jan")),
            "< 30 ms");
     TSearchConditions five;
