@@ -1,6 +1,7 @@
 #include "calendar/windows/calform.h"
 
 #include "calendar/calendarstore.h"
+#include "calendar/calprint.h"
 #include "calendar/daydetails.h"
 #include "calendar/daylayout.h"
 #include "calendar/windows/daygrid.h"
@@ -116,6 +117,16 @@ QList<QDate> TfrmCal::ChosenDays() const
         if (day.isValid() && !days.contains(day))
             days.append(day);
     return days;
+}
+
+bool TfrmCal::FillPrintTable(QString* error)
+{
+    return ::FillPrintTable(m_store, ChosenDays(), error);
+}
+
+bool TfrmCal::FillPrintTable(const QDate& first, const QDate& last, QString* error)
+{
+    return ::FillPrintTable(m_store, first, last, error);
 }
 
 int TfrmCal::ScreenWidth() const

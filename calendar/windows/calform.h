@@ -42,6 +42,10 @@ public:
     // The events dialog; then the rings and the grid are refreshed. False when cancelled.
     bool ChooseEvents();
 
+    // The print table "calprint" for the chosen days, or for a range of days.
+    bool FillPrintTable(QString* error = nullptr);
+    bool FillPrintTable(const QDate& first, const QDate& last, QString* error = nullptr);
+
     QList<QDate> ChosenDays() const;
     // "Now" for every rule that compares with it (tests set a fixed moment).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };

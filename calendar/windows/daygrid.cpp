@@ -388,12 +388,13 @@ void TDayGrid::PaintLines(QPainter& painter, const QRect& rect, int row) const
 void TDayGrid::PaintCell(QPainter& painter, const QRect& rect, int column, int row, bool current) const
 {
     painter.fillRect(rect, current ? kFocusBackground : m_look.background);
+    PaintLines(painter, rect, row);
     const QString text = CellText(column, row);
     const TGridItem* item = m_layout.ItemAt(column, row);
     if (rect.width() <= 16) {
-        // Too narrow for words: a marker shows that something is planned.
+        // Too narrow for words: a marker over the whole cell shows that something is planned.
         if (item || !text.isEmpty())
-            painter.fillRect(rect.adjusted(0, 0, -1, -1), m_look.text);
+            painter.fillRect(rect, m_look.text);
     } else {
         int textRight = rect.right() - 2;
         if (item && item->appointment.Pending() && !m_bell.isNull()) {
@@ -409,7 +410,6 @@ void TDayGrid::PaintCell(QPainter& painter, const QRect& rect, int column, int r
                              painter.fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
         }
     }
-    PaintLines(painter, rect, row);
 }
 
 void TDayGrid::PaintDayHeader(QPainter& painter, const QRect& rect, int column) const

@@ -414,3 +414,33 @@ TEST_F(CalendarForm, MessagePanelFollowsTheSetting)
     Open();
     EXPECT_FALSE(form->MessagePanel()->isVisible());
 }
+
+// No day column is ever narrower than a pixel; narrow ones mark their appointments.
+TEST_F(CalendarForm, ManyDaysInANarrowGrid)
+{
+    Add(*storeA, Appointment(kMonday, QTime(9, 0), QStringLiteral("09:00 a")));
+    Open();
+    form->resize(300, 400);
+    QTest::mouseClick(form->MonthView(), Qt::LeftButton, {}, DayCentre(QDate(2026, 12, 1)));
+    QTest::mouseClick(form->MonthView(), Qt::LeftButton, Qt::ShiftModifier, DayCentre(QDate(2026, 12, 31)));
+    ASSERT_EQ(Layout().days.size(), 31);
+    for (int column = 0; column < Grid()->model()->columnCount(); ++column)
+        EXPECT_GE(Grid()->columnWidth(column), 1);
+    const QImage picture = Grid()->grab().toImage();
+    const QRect cell = Grid()->CellRect(14, RowOf(9)).translated(Grid()->viewport()->pos());
+    ASSERT_LE(cell.width(), 16);
+    EXPECT_EQ(picture.pixelColor(cell.topLeft()), Grid()->Look().text);
+}
+
+TEST_F(CalendarForm, PrintTableOfTheChosenDays)
+{
+    Add(*storeA, Appointment(kMonday, QTime(9, 0), QStringLiteral("09:00 a")));
+    Open();
+    QString error;
+    ASSERT_TRUE(form->FillPrintTable(&error)) << error.toStdString();
+    EXPECT_EQ(dbA->Scalar(QStringLiteral("SELECT COUNT(*) FROM calprint WHERE cal_date = ?"),
+                          {kMonday.toString(QStringLiteral("yyyy-MM-dd"))})
+                  .toInt(),
+              39);
+    EXPECT_EQ(dbA->Scalar(QStringLiteral("SELECT COUNT(*) FROM calprint WHERE CAL_FULL = 1")).toInt(), 1);
+}
