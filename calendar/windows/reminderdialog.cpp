@@ -13,7 +13,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSoundEffect>
+#include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString kNoSound = NL("Standaardgeluid is niet juist ingesteld of geluid is niet beschikbaar!");
+
+} // namespace
 
 TdlAppointments::TdlAppointments(TCalendarStore& store, QWidget* parent) : TfrmDefaultDialog(parent), m_store(store)
 {
@@ -169,6 +177,26 @@ void TdlAppointments::done(int result)
 TReminderTicker::TReminderTicker(TCalendarStore& store, const QString& ovraIni, QWidget* mainWindow)
     : m_store(store), m_ovraIni(ovraIni), m_mainWindow(mainWindow)
 {
+    playSound = [this](const QString& file) { return PlayWithSoundEffect(file); };
+}
+
+TReminderTicker::~TReminderTicker() = default;
+
+bool TReminderTicker::PlayWithSoundEffect(const QString& file)
+{
+    if (!m_sound) {
+        m_sound = std::make_unique<QSoundEffect>();
+        // A file that turns out unplayable once loaded is reported then; the reminder shows anyway.
+        QObject::connect(m_sound.get(), &QSoundEffect::statusChanged, m_sound.get(), [sound = m_sound.get()] {
+            if (sound->status() == QSoundEffect::Error)
+                ShowNotice(kNoSound);
+        });
+    }
+    m_sound->setSource(QUrl::fromLocalFile(file));
+    if (m_sound->status() == QSoundEffect::Error)
+        return false;
+    m_sound->play();
+    return true;
 }
 
 TdlAppointments* TReminderTicker::Dialog()
@@ -209,5 +237,5 @@ void TReminderTicker::PlaySound()
     if (file.isEmpty())
         return;
     if (!QFileInfo(file).isFile() || !playSound || !playSound(file))
-        ShowNotice(NL("Standaardgeluid is niet juist ingesteld of geluid is niet beschikbaar!"));
+        ShowNotice(kNoSound);
 }

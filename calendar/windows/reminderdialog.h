@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 #include "calendar/appointment.h"
 #include "calendar/windows/appointmentdialog.h"
@@ -13,6 +14,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QSoundEffect;
 class TCalendarStore;
 class TMessageEdit;
 
@@ -76,6 +78,7 @@ class TReminderTicker
 public:
     // ovraIni: REMINDERSOUNDON and KALGELUID.
     TReminderTicker(TCalendarStore& store, const QString& ovraIni, QWidget* mainWindow);
+    ~TReminderTicker();
 
     // The timer's tick: in the contacts, products and documents modules the reminders due now
     // are listed and, while the main window is active, shown (not modal) with the sound.
@@ -84,14 +87,16 @@ public:
     void ShowRunning(bool inCalendar);
     TdlAppointments* Dialog();
 
-    // Plays the sound file without waiting; false when it cannot.
+    // Plays the sound file without waiting; false when it cannot. Qt Multimedia's by default.
     std::function<bool(const QString& file)> playSound;
 
 private:
     void PlaySound();
+    bool PlayWithSoundEffect(const QString& file);
 
     TCalendarStore& m_store;
     QString m_ovraIni;
     QWidget* m_mainWindow;
     TdlAppointments* m_dialog = nullptr;
+    std::unique_ptr<QSoundEffect> m_sound;
 };

@@ -206,3 +206,21 @@ TEST_F(ReminderDialogTest, EventsDialogInstallsAndRemovesLists)
     again.ImportFiles({events + QStringLiteral("Feestdagen.imp")});
     EXPECT_EQ(messages.last(), QStringLiteral("Deze evenementen bestanden zijn al beschikbaar!"));
 }
+
+// The built-in player: a file that is no sound is reported, and the reminder still shows.
+TEST_F(ReminderDialogTest, TheBuiltInPlayerReportsAFileItCannotPlay)
+{
+    TestFolder home;
+    const QString ovra = home.path() + QStringLiteral("ovra.ini");
+    home.write(QStringLiteral("bell.wav"), "no sound at all");
+    WriteSetting(ovra, QStringLiteral("KALGELUID"), home.path() + QStringLiteral("bell.wav"));
+    QWidget mainWindow;
+    TReminderTicker ticker(*storeA, ovra, &mainWindow);
+    ticker.Dialog()->clock = [this] { return now; };
+    Add(*storeA, Appointment(kNow.date(), QTime(10, 5), QStringLiteral("10:05 A")));
+    ticker.Tick(1, true);
+    EXPECT_TRUE(ticker.Dialog()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.isEmpty(); }, 5000));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Standaardgeluid")));
+}
