@@ -78,6 +78,7 @@ TfrmCal::TfrmCal(TCalendarStore& store, const QString& dataFolder, QWidget* pare
 
 TfrmCal::~TfrmCal()
 {
+    m_grid->FinishEditing();
     if (m_entered)
         WriteChosenDays(ChosenDaysFile(m_dataFolder), ChosenDays());
 }
@@ -149,6 +150,8 @@ void TfrmCal::Report(const QString& error) const
 
 void TfrmCal::Rebuild()
 {
+    // A text being typed is kept, not dropped with the old grid.
+    m_grid->FinishEditing();
     const QList<QDate> days = ChosenDays();
     QList<QList<TAppointment>> appointments;
     for (const QDate& day : days)

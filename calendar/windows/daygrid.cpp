@@ -72,6 +72,7 @@ public:
     {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
+        m_grid->m_editor = edit;
         return edit;
     }
 
@@ -242,6 +243,16 @@ QString TDayGrid::CellText(int column, int row) const
 QRect TDayGrid::CellRect(int column, int row) const
 {
     return visualRect(m_model->index(row - 1, column - 1));
+}
+
+void TDayGrid::FinishEditing()
+{
+    if (!Editing() || !m_editor)
+        return;
+    QLineEdit* editor = m_editor;
+    m_editor = nullptr;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void TDayGrid::CommitText(const QModelIndex& index, const QString& text)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QTableView>
 
 #include "calendar/calsettings.h"
@@ -44,6 +46,8 @@ public:
     // The cell's rectangle in the viewport (tests aim with it).
     QRect CellRect(int column, int row) const;
     bool Editing() const { return state() == EditingState; }
+    // Ends an edit in progress as leaving the cell would: a changed text is committed.
+    void FinishEditing();
 
 Q_SIGNALS:
     void currentCellChanged(int column, int row);
@@ -89,6 +93,7 @@ private:
     QPixmap m_rings[4];
     QPixmap m_bell;
     QWidget* m_corner = nullptr;
+    QPointer<QLineEdit> m_editor;   // the cell editor last opened
     qint64 m_pressedId = 0;
     QPoint m_pressedAt;
 };

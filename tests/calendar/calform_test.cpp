@@ -444,3 +444,23 @@ TEST_F(CalendarForm, PrintTableOfTheChosenDays)
               39);
     EXPECT_EQ(dbA->Scalar(QStringLiteral("SELECT COUNT(*) FROM calprint WHERE CAL_FULL = 1")).toInt(), 1);
 }
+
+// A rebuild while a slot is being typed into (a jump from the search form, a day clicked)
+// keeps what was typed.
+TEST_F(CalendarForm, ARebuildDuringTypingKeepsTheText)
+{
+    Open();
+    ClickCell(1, RowOf(13));
+    Type(QStringLiteral("Lunch"));
+    ASSERT_TRUE(Grid()->Editing());
+    form->JumpTo(kTuesday, QTime(9, 0));
+    EXPECT_FALSE(Grid()->Editing());
+    ASSERT_EQ(storeA->OnDay(kMonday).size(), 1);
+    EXPECT_EQ(storeA->OnDay(kMonday).first().time, QTime(13, 0));
+    // Closing the calendar while typing keeps it too.
+    ClickCell(1, RowOf(15));
+    Type(QStringLiteral("Bellen"));
+    form.reset();
+    ASSERT_EQ(storeA->OnDay(kTuesday).size(), 1);
+    EXPECT_EQ(storeA->OnDay(kTuesday).first().subject, QStringLiteral("Bellen"));
+}
