@@ -1,5 +1,7 @@
 #include "calendar/daylayout.h"
 
+#include <utility>
+
 int OfficeLinesForScreenWidth(int screenWidth)
 {
     if (screenWidth <= 640)
@@ -26,6 +28,32 @@ const TGridItem* TDayLayout::ItemAt(int column, int row) const
         if (item.column == column && item.row == row)
             return &item;
     return nullptr;
+}
+
+TGridItem* TDayLayout::ItemAt(int column, int row)
+{
+    return const_cast<TGridItem*>(std::as_const(*this).ItemAt(column, row));
+}
+
+int TDayLayout::FirstRowOf(const QTime& time) const
+{
+    const int hour = time.isValid() ? time.hour() : 0;
+    return hour < firstRowOfHour.size() ? firstRowOfHour.at(hour) : 1;
+}
+
+QVector<int> DayColumnWidths(int dayCount, int clientWidth, bool rings)
+{
+    QVector<int> widths{TimeColumnWidth(rings)};
+    const int columns = dayCount + 1;
+    if (columns > 1) {
+        const int available = clientWidth - widths.first() - columns + 1;
+        const int each = qMax(1, available / (columns - 1));
+        for (int i = 1; i < columns; ++i)
+            widths.append(each);
+        // The last column takes what the division left.
+        widths.last() = qMax(1, available - each * (columns - 2));
+    }
+    return widths;
 }
 
 TDayLayout LayOutDays(const QList<QDate>& days, const QList<QList<TAppointment>>& appointments, int screenWidth,
@@ -68,17 +96,7 @@ TDayLayout LayOutDays(const QList<QDate>& days, const QList<QList<TAppointment>>
         lastRow = qMax(lastRow, item.row);
     }
 
-    const int columns = int(days.size()) + 1;
-    const int timeColumn = rings ? 84 : 40;
-    layout.columnWidths.append(timeColumn);
-    if (columns > 1) {
-        const int available = clientWidth - timeColumn - columns + 1;
-        const int each = qMax(1, available / (columns - 1));
-        for (int i = 1; i < columns; ++i)
-            layout.columnWidths.append(each);
-        // The last column takes what the division left.
-        layout.columnWidths.last() = qMax(1, available - each * (columns - 2));
-    }
+    layout.columnWidths = DayColumnWidths(int(days.size()), clientWidth, rings);
 
     if (firstRow >= 1 && firstRow <= 8)
         layout.firstVisibleRow = firstRow;

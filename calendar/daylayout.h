@@ -32,10 +32,19 @@ struct TDayLayout
     int HourOfRow(int row) const;
     // The item in a cell, or nullptr.
     const TGridItem* ItemAt(int column, int row) const;
+    TGridItem* ItemAt(int column, int row);
+    // The first row of the hour of a time.
+    int FirstRowOf(const QTime& time) const;
 };
 
 // The width of the screen decides how many lines the office hours 8 to 19 get.
 int OfficeLinesForScreenWidth(int screenWidth);
+
+// The time column: 84 pixels with the binder rings, 40 without.
+inline int TimeColumnWidth(bool rings) { return rings ? 84 : 40; }
+// The time column's width, then each day's: the client width less the time column and a
+// pixel per line, shared out, the last day taking the remainder; never below 1 pixel.
+QVector<int> DayColumnWidths(int dayCount, int clientWidth, bool rings);
 
 // Lays out the days (in their order) with the appointments of each (in date and time order).
 // clientWidth: the grid's width; visibleRows: body rows that fit; rings: the time column shows

@@ -48,6 +48,11 @@ QStringList AvailableEventLists(const QString& eventsFolder, const QString& lang
     return names;
 }
 
+bool WriteAvailableEventLists(const QString& eventsFolder, const QString& languageSuffix, const QStringList& names)
+{
+    return SaveTextLines(eventsFolder + QStringLiteral("Events") + languageSuffix + QStringLiteral(".txt"), names);
+}
+
 QList<TInstalledList> ReadInstalledLists(const QString& eventsFolder)
 {
     QList<TInstalledList> lists;

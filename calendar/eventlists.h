@@ -22,6 +22,8 @@ struct TInstalledList
 
 // "Events" + the language suffix ("", "f", "e", "d") + ".txt": the names, blank lines left out.
 QStringList AvailableEventLists(const QString& eventsFolder, const QString& languageSuffix);
+// Rewrites "Events<suffix>.txt" with the names.
+bool WriteAvailableEventLists(const QString& eventsFolder, const QString& languageSuffix, const QStringList& names);
 QList<TInstalledList> ReadInstalledLists(const QString& eventsFolder);
 bool WriteInstalledLists(const QString& eventsFolder, const QList<TInstalledList>& lists);
 

@@ -3,6 +3,7 @@
 #include "calendar/calendarstore.h"
 #include "calendar/calendartime.h"
 #include "foundation/dates.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 
 QString ReminderLine(const TAppointment& appointment)
@@ -84,4 +85,19 @@ TAppointmentInput InputOfAppointment(const TAppointment& appointment)
     input.contactName = appointment.contactName;
     input.administration = appointment.administration;
     return input;
+}
+
+TAppointmentHistory AppointmentHistoryOf(const TAppointment& appointment, qint64 contact)
+{
+    TAppointmentHistory entry;
+    entry.contact = contact;
+    entry.type = appointment.remind ? 7 : 8;
+    entry.title = appointment.subject;
+    const QString lineBreak = QStringLiteral("\r\n");
+    entry.text = FillPlaceholders(
+        Translate(NL("%s%sOnderwerp : %s%sDatum en tijd : %s %s%s%sBoodschap: %s%s")),
+        {Translate(appointment.remind ? NL("Afspraak") : NL("Notitie")), lineBreak, appointment.subject, lineBreak,
+         DateTextOf(appointment.date), appointment.time.toString(QStringLiteral("HH:mm")), lineBreak, lineBreak,
+         appointment.message, lineBreak});
+    return entry;
 }

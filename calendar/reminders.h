@@ -58,3 +58,14 @@ TAppointment AppointmentFromInput(const TAppointmentInput& input, const TAppoint
 // The dialog's input for a stored appointment: its lead is the largest not above its
 // difference, the reminder ticked when it is on and not yet shown.
 TAppointmentInput InputOfAppointment(const TAppointment& appointment);
+
+// The history entry of an appointment linked to a contact (written when LBKAL allows):
+// type 7 with a reminder, 8 without, the subject as its title.
+struct TAppointmentHistory
+{
+    qint64 contact = 0;
+    int type = 8;
+    QString title;
+    QString text;   // translated
+};
+TAppointmentHistory AppointmentHistoryOf(const TAppointment& appointment, qint64 contact);

@@ -4,7 +4,8 @@
 //     quillon-artwork --app-icon <icon theme folder>
 //
 // Writes the icon strips IL265.bmp (24 x 24 cells), ILsmall.bmp and conIcons.gmp (16 x 16
-// cells), the module pictures (48 x 48), logo.bmp and splash.bmp. Strip cells lie side by side;
+// cells), the module pictures (48 x 48), logo.bmp, splash.bmp, the day grid's binder rings
+// (1.bmp to 4.bmp) and its bell (zvon.bmp). Strip cells lie side by side;
 // magenta (0xFF00FF) is the transparent colour, so anti-aliased edges are settled against the
 // light button face and pixels mostly transparent become magenta. With --preview, PNG copies
 // are written too, for looking at them. With --app-icon, the program's icon is written at the
@@ -323,6 +324,56 @@ QImage ModuleImage(const ModulePicture& picture)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The day grid's binder rings: one ring spans three 17-pixel rows (pictures 1, 2 and 3 from
+// top to bottom, repeated down the time column); picture 4 is the ring of the 50-pixel header.
+constexpr int kRingWidth = 44;
+constexpr int kRingRow = 17;
+constexpr int kRingHeader = 50;
+
+QImage Ring(int height)
+{
+    QImage ring(kRingWidth, height, QImage::Format_ARGB32_Premultiplied);
+    ring.fill(Qt::transparent);
+    QPainter painter(&ring);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal mid = height / 2.0;
+    // The punched hole, then the wire through it and round the paper's edge.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x4D, 0x4D, 0x4D));
+    painter.drawEllipse(QPointF(33, mid), 4.5, 4.5);
+    QLinearGradient metal(0, mid - 6, 0, mid + 6);
+    metal.setColorAt(0, QColor(0xE8, 0xE8, 0xE8));
+    metal.setColorAt(0.5, QColor(0x8C, 0x8C, 0x8C));
+    metal.setColorAt(1, QColor(0x5A, 0x5A, 0x5A));
+    painter.setPen(QPen(QBrush(metal), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath wire;
+    wire.moveTo(33, mid);
+    wire.cubicTo(28, mid - 21, 6, mid - 21, 4, mid);
+    wire.cubicTo(6, mid + 21, 24, mid + 19, 29, mid + 4);
+    painter.drawPath(wire);
+    painter.end();
+    QImage keyed(kRingWidth, height, QImage::Format_RGB32);
+    keyed.fill(kMagenta);
+    PutKeyed(keyed, ring, 0, 0);
+    return keyed;
+}
+
+// Pictures 1 to 3: the three rows of one ring.
+QImage RingPart(int part)
+{
+    return Ring(3 * kRingRow).copy(0, (part - 1) * kRingRow, kRingWidth, kRingRow);
+}
+
+// zvon.bmp: the bell of an appointment whose reminder is still to come.
+QImage Bell()
+{
+    QImage bell(16, 16, QImage::Format_RGB32);
+    bell.fill(kMagenta);
+    PutKeyed(bell, RenderIcon(QStringLiteral("notifications"), 16), 0, 0);
+    return bell;
+}
+
 QFont Font(int pixelSize, bool bold)
 {
     QFont font(g_fontFamily);
@@ -536,6 +587,10 @@ int main(int argc, char** argv)
         ok = Save(ModuleImage(module), out, QString::fromLatin1(module.file), preview) && ok;
     ok = Save(Logo(), out, QStringLiteral("logo.bmp"), preview) && ok;
     ok = Save(Splash(), out, QStringLiteral("splash.bmp"), preview) && ok;
+    for (int part = 1; part <= 3; ++part)
+        ok = Save(RingPart(part), out, QStringLiteral("%1.bmp").arg(part), preview) && ok;
+    ok = Save(Ring(kRingHeader), out, QStringLiteral("4.bmp"), preview) && ok;
+    ok = Save(Bell(), out, QStringLiteral("zvon.bmp"), preview) && ok;
     if (!preview.isEmpty()) {
         // One enlarged sheet of every picture, rows wrapped at 32 cells, for a quick look.
         QList<QImage> rows;

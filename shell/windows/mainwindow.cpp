@@ -25,7 +25,7 @@
 #include "selections/selectionservice.h"
 #include "shell/windows/explorer.h"
 #include "shell/messagesink.h"
-#include "shell/pictures.h"
+#include "foundation/pictures.h"
 #include "foundation/widgets/translatewindow.h"
 
 namespace {

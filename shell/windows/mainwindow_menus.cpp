@@ -31,7 +31,7 @@
 #include "foundation/translate.h"
 #include "shell/windows/explorer.h"
 #include "shell/messagesink.h"
-#include "shell/pictures.h"
+#include "foundation/pictures.h"
 
 namespace {
 

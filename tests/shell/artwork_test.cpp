@@ -48,4 +48,36 @@ TEST(Artwork, PicturesExist)
     EXPECT_EQ(Load("splash.bmp").size(), QSize(480, 300));
 }
 
+// The day grid's rings (three body rows, the header) and bell: drawn on the transparent
+// colour, and the three row pieces join into one ring.
+TEST(Artwork, CalendarRingsAndBell)
+{
+    const struct { const char* name; QSize size; } pictures[] = {
+        {"1.bmp", {44, 17}}, {"2.bmp", {44, 17}}, {"3.bmp", {44, 17}}, {"4.bmp", {44, 50}}, {"zvon.bmp", {16, 16}},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.name);
+        const QImage picture = Load(p.name);
+        ASSERT_EQ(picture.size(), p.size);
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += (picture.pixel(x, y) & 0xFFFFFF) != 0xFF00FFu;
+        EXPECT_GE(drawn, 10);
+        EXPECT_LT(drawn, picture.width() * picture.height() * 3 / 4);
+        EXPECT_EQ(picture.pixel(picture.width() - 1, 0) & 0xFFFFFF, 0xFF00FFu);   // a transparent corner
+    }
+    // The ring's wire crosses from piece 1 into piece 2 and from 2 into 3.
+    const auto drawnRow = [](const QImage& picture, int y) {
+        for (int x = 0; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) & 0xFFFFFF) != 0xFF00FFu)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(drawnRow(Load("1.bmp"), 16));
+    EXPECT_TRUE(drawnRow(Load("2.bmp"), 0));
+    EXPECT_TRUE(drawnRow(Load("2.bmp"), 16));
+    EXPECT_TRUE(drawnRow(Load("3.bmp"), 0));
+}
+
 } // namespace

@@ -1,4 +1,4 @@
-#include "shell/pictures.h"
+#include "foundation/pictures.h"
 
 #include <QFileInfo>
 
