@@ -84,6 +84,9 @@ public:
     TAdministration* Administration() const { return m_admin.get(); }
     Tdm* DataModule() const { return m_dm; }
     TSelectionService* Selections() const { return m_selections.get(); }
+    // "Zoeken" (Ctrl+F): the search form over the current module.
+    bool CanSearch() const;
+    void OnSearch();
     const StartupSettings& Settings() const { return m_settings; }
 
     // Frees the open administration and opens data folder + name; the status tells the rest.

@@ -459,6 +459,9 @@ void TfrmMain::ConnectMenuCommands()
         connect(exit, &QAction::triggered, this, &QWidget::close);
     if (QAction* charmap = FindAction(m_popExtra, QStringLiteral("Speciale tekens")))
         connect(charmap, &QAction::triggered, this, &TfrmMain::OnCharacterMap);
+    if (QAction* search = FindAction(m_popSearch, QStringLiteral("Zoeken")))
+        connect(search, &QAction::triggered, Command("actZoeken"), &QAction::trigger);
+    connect(Command("actZoeken"), &QAction::triggered, this, &TfrmMain::OnSearch);
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

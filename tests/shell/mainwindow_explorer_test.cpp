@@ -8,11 +8,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QComboBox>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "data/dm.h"
 #include "data/engine/table.h"
 #include "selections/selectionservice.h"
+#include "selections/windows/searchform.h"
 #include "shell/windows/explorer.h"
 
 namespace {
@@ -175,4 +179,41 @@ TEST_F(MainWindowExplorerTest, AnActiveSelectionBoundsTheExplorerAndTakesItsNewR
     w->Selections()->Deactivate(1);
     explorer->RefreshExplorer();
     EXPECT_EQ(contacts->RecordCount(), 4);
+}
+
+TEST_F(MainWindowExplorerTest, CtrlFSearchesTheModuleAndAResultRowMovesItsRecord)
+{
+    MakeAdministration();
+    auto w = Started();
+    ASSERT_TRUE(started);
+    w->show();
+    ASSERT_NO_FATAL_FAILURE(AddContacts(*w));
+    TTable* contacts = w->DataModule()->tabContacts;
+    contacts->First();
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    bool searched = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfrmZoeken*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        auto* field = form->findChild<QComboBox*>(QStringLiteral("cbVeld1"));
+        field->setCurrentIndex(field->findData(QStringLiteral("Name"), Qt::UserRole, Qt::MatchFixedString));
+        form->findChild<QComboBox*>(QStringLiteral("cbExpr1"))->setCurrentIndex(1);  // "bevat"
+        auto* value = form->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+        value->setFocus();
+        QTest::keyClicks(value, QStringLiteral("dup"));
+        QTest::keyClick(value, Qt::Key_Return);
+        searched = form->ResultCount() == 1;
+        form->Grid()->setFocus();
+        form->Grid()->setCurrentIndex(form->Grid()->model()->index(0, 1));
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(w->CanSearch());
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(searched);
+    EXPECT_EQ(contacts->FieldByName(QStringLiteral("ComName"))->AsString(), QStringLiteral("Dupont"));
+    // The conditions are kept for the next search of contacts.
+    EXPECT_TRUE(ReadSetting(w->Administration()->AdminIni(), QStringLiteral("FILTERSTRING1")).contains(QStringLiteral("dup")));
 }
