@@ -23,9 +23,14 @@ TResultOutcome Failed(TSelections& selections, TResultOutcome outcome)
 
 } // namespace
 
+bool SearchWizardApplies(int context, int resultCount)
+{
+    return (context == 1 || context == 6) && resultCount > 0;
+}
+
 bool SearchWizardWanted(const QString& ovraIni, int context, int resultCount)
 {
-    return (context == 1 || context == 6) && resultCount > 0 && SearchWizardShownAfterSearch(ovraIni);
+    return SearchWizardApplies(context, resultCount) && SearchWizardShownAfterSearch(ovraIni);
 }
 
 bool SearchWizardShownAfterSearch(const QString& ovraIni)

@@ -11,9 +11,12 @@
 // The result is a condition on the record table (columns unqualified, as the search builds
 // it), so every write is one statement set in one transaction, whatever the result's size.
 
-// Whether the wizard follows a search: only where selections exist (contacts 1, products 6),
-// only for a result with rows, and only while DONTSHOWZOEKEN in ovra.ini is "FALSE" (a
-// missing key counts as true, so by default it does not follow).
+// Whether a result can be stored at all: only where selections exist (contacts 1, products
+// 6), and only a result with rows.
+bool SearchWizardApplies(int context, int resultCount);
+// Whether the wizard follows a search by itself: where it applies, and only while
+// DONTSHOWZOEKEN in ovra.ini is "FALSE" (a missing key counts as true, so by default it does
+// not follow; the search form's save button opens it all the same).
 bool SearchWizardWanted(const QString& ovraIni, int context, int resultCount);
 // The wizard's check box "Deze wizard tonen na zoeken": checked is DONTSHOWZOEKEN "FALSE".
 bool SearchWizardShownAfterSearch(const QString& ovraIni);

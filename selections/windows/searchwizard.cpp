@@ -371,7 +371,7 @@ bool TdlgWMZoek::RemoveResult()
 
 bool RunSearchWizard(QWidget* parent, const TSearchWizardSetup& setup)
 {
-    if (!SearchWizardWanted(setup.ovraIni, setup.module, setup.resultCount))
+    if (!SearchWizardApplies(setup.module, setup.resultCount))
         return false;
     TdlgWMZoek wizard(setup, parent);
     return wizard.exec() == QDialog::Accepted;

@@ -124,6 +124,7 @@ private:
     QCheckBox* m_activate = nullptr;
 };
 
-// Shows the wizard after a search when it is wanted (contexts 1 and 6, a result with rows,
-// DONTSHOWZOEKEN "FALSE"); true when it closed with OK, so the search form closes too.
+// Shows the wizard for a result it applies to (contexts 1 and 6, a result with rows; whether
+// it follows a search by itself is SearchWizardWanted); true when it closed with OK, so the
+// search form closes too.
 bool RunSearchWizard(QWidget* parent, const TSearchWizardSetup& setup);

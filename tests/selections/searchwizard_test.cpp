@@ -7,6 +7,7 @@
 #include "selections/filterstring.h"
 #include "selections/selectionicon.h"
 #include "selections/selections.h"
+#include "selections/storesearchresult.h"
 #include "selections/windows/iconchooser.h"
 #include "selections/windows/searchwizard.h"
 
@@ -433,20 +434,28 @@ TEST_F(SearchWizard, TheCheckBoxKeepsDontShowZoeken)
     });
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadSetting(ovraIni, QStringLiteral("DONTSHOWZOEKEN")), QStringLiteral("TRUE"));
-    // Not shown after the next search: RunSearchWizard returns at once, no window opens.
-    EXPECT_FALSE(RunSearchWizard(nullptr, Setup(everyone, 5)));
-    ASSERT_TRUE(WriteSetting(ovraIni, QStringLiteral("DONTSHOWZOEKEN"), QStringLiteral("FALSE")));
+    EXPECT_FALSE(SearchWizardWanted(ovraIni, 1, 5));
+    // Opened by hand (the search form's save button) it shows the box unchecked.
     Run(Setup(everyone, 5), [](TdlgWMZoek* wizard) {
-        EXPECT_TRUE(wizard->ShowAfterSearchBox()->isChecked());
-        Click(wizard->ShowAfterSearchBox());
+        EXPECT_FALSE(wizard->ShowAfterSearchBox()->isChecked());
         Click(wizard->ShowAfterSearchBox());
         Cancel(wizard);
     });
     EXPECT_EQ(ReadSetting(ovraIni, QStringLiteral("DONTSHOWZOEKEN")), QStringLiteral("FALSE"));
-    // Other contexts have no selections.
-    TSearchWizardSetup documents = Setup(everyone, 5);
-    documents.module = 7;
-    EXPECT_FALSE(RunSearchWizard(nullptr, documents));
+    EXPECT_TRUE(SearchWizardWanted(ovraIni, 1, 5));
+}
+
+// Only contacts and products have selections, and an empty result has nothing to store: the
+// wizard returns at once, no window opens.
+TEST_F(SearchWizard, OpensOnlyForAResultOfContactsOrProducts)
+{
+    const struct { int module; int rows; } refused[] = {{7, 5}, {5, 5}, {100, 5}, {1, 0}};
+    for (const auto& c : refused) {
+        TSearchWizardSetup setup = Setup(everyone, c.rows);
+        setup.module = c.module;
+        EXPECT_FALSE(RunSearchWizard(nullptr, setup)) << c.module << " " << c.rows;
+    }
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 class IconChooser : public ::testing::Test
