@@ -126,6 +126,7 @@ QVariant TSelections::Scalar(const QString& sql, const QVariantList& binds)
 
 bool TSelections::Begin()
 {
+    m_error.clear();
     if (m_db.Transaction())
         return true;
     m_error = QStringLiteral("busy");
@@ -199,14 +200,15 @@ int TSelections::Create(const QString& name, const QByteArray& icon, const QStri
     if (!Begin())
         return fail(m_error);
     // Read inside the write transaction, so two programs never take the same number.
+    const QList<TSelectionInfo> existing = List();
     int number = 2;
-    for (const TSelectionInfo& info : List()) {
+    for (const TSelectionInfo& info : existing) {
         if (info.number == number)
             ++number;
         else if (info.number > number)
             break;
     }
-    if (number > MaximumNumber()) {
+    if (existing.size() >= kMaximumSelections || number > MaximumNumber()) {
         Finish(false);
         return fail(Translate(NL("Maximum aantal selecties is bereikt")));
     }

@@ -33,6 +33,10 @@ struct TDynamicSelection
     TSearchConditions conditions;
 };
 
+// The most selections a module holds: the selections page has room for this many buttons
+// besides "Alles".
+constexpr int kMaximumSelections = 252;
+
 // The shown name of a selection: selection 1 (the search result) goes by the language's
 // name ("ZR", "RUR", "SR", "SR").
 QString SelectionDisplayName(const TSelectionInfo& selection);
@@ -75,7 +79,8 @@ public:
 
     // A new selection: the smallest free number from 2, its row and its (empty) membership
     // position in one transaction; a dynamic one gets its members at once. 0 with the message
-    // when no number is left ("Maximum aantal selecties is bereikt") or the write failed.
+    // when the module holds kMaximumSelections or no number is left ("Maximum aantal
+    // selecties is bereikt"), or the write failed.
     int Create(const QString& name, const QByteArray& icon, const QString& filterString, bool dynamic,
                QString* error = nullptr);
     // Changes a dynamic selection's conditions and rebuilds its members.
@@ -111,6 +116,7 @@ public:
     // Sets the members of a dynamic selection from its conditions, over every record.
     bool RebuildDynamicSelection(int number);
 
+    // Why the last write failed; empty after one that succeeded.
     QString LastError() const { return m_error; }
 
 private:

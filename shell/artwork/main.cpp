@@ -4,12 +4,12 @@
 //     quillon-artwork --app-icon <icon theme folder>
 //
 // Writes the icon strips IL265.bmp (24 x 24 cells), ILsmall.bmp and conIcons.gmp (16 x 16
-// cells), the module pictures (48 x 48), logo.bmp, splash.bmp, the day grid's binder rings
-// (1.bmp to 4.bmp) and its bell (zvon.bmp). Strip cells lie side by side;
-// magenta (0xFF00FF) is the transparent colour, so anti-aliased edges are settled against the
-// light button face and pixels mostly transparent become magenta. With --preview, PNG copies
-// are written too, for looking at them. With --app-icon, the program's icon is written at the
-// usual theme sizes as PNG and as SVG.
+// cells) and Bebox256.fmp (32 x 32 cells), the module pictures (48 x 48), logo.bmp,
+// splash.bmp, the day grid's binder rings (1.bmp to 4.bmp) and its bell (zvon.bmp). Strip
+// cells lie side by side; magenta (0xFF00FF) is the transparent colour, so anti-aliased edges
+// are settled against the ground the strip is shown on and pixels mostly transparent become
+// magenta. With --preview, PNG copies are written too, for looking at them. With --app-icon,
+// the program's icon is written at the usual theme sizes as PNG and as SVG.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +32,7 @@ const char* const kCategories[] = {"actions", "places", "apps", "mimetypes", "de
                                    "status", "emblems", "categories", "preferences"};
 const QRgb kMagenta = qRgb(0xFF, 0x00, 0xFF);
 const QColor kButtonFace(0xF0, 0xF0, 0xF0);
+const QColor kSelectionGround(0x80, 0x80, 0x80);
 QString g_fontFamily = QStringLiteral("Liberation Sans");
 bool g_missing = false;
 
@@ -228,6 +229,68 @@ const Cell kContactIcons[] = {
     {44, "wallet-open", "payment"},
 };
 
+// "bmp/Bebox256.fmp": selection icons, 32 x 32, chosen when a selection is made; the chooser
+// shows them 8 to a row. Their edges are settled against grey (128,128,128), the ground the
+// chosen icon is stored and shown on.
+const Cell kSelectionIcons[] = {
+    {0, "folder-blue", "blue folder"},
+    {1, "folder-red", "red folder"},
+    {2, "folder-green", "green folder"},
+    {3, "folder-yellow", "yellow folder"},
+    {4, "folder-orange", "orange folder"},
+    {5, "folder-violet", "violet folder"},
+    {6, "folder-cyan", "cyan folder"},
+    {7, "folder-brown", "brown folder"},
+    {8, "folder-favorites", "favourites"},
+    {9, "folder-important", "important"},
+    {10, "folder-bookmark", "bookmarked"},
+    {11, "folder-mail", "mailing"},
+    {12, "folder-documents", "documents"},
+    {13, "folder-locked", "closed"},
+    {14, "folder-image-people", "people"},
+    {15, "folder-publicshare", "shared"},
+    {16, "folder-table", "table"},
+    {17, "folder-chart", "figures"},
+    {18, "folder-print", "printing"},
+    {19, "folder-book", "books"},
+    {20, "folder-recent", "recent"},
+    {21, "folder-temp", "temporary"},
+    {22, "folder-cloud", "on line"},
+    {23, "folder-language", "languages"},
+    {24, "system-users", "group"},
+    {25, "im-user", "person"},
+    {26, "meeting-attending", "meeting"},
+    {27, "view-pim-contacts", "contacts"},
+    {28, "user-home", "private"},
+    {29, "institution", "institution"},
+    {30, "financial-payees", "payees"},
+    {31, "package-x-generic", "products"},
+    {32, "flag-red", "red flag"},
+    {33, "flag-green", "green flag"},
+    {34, "flag-blue", "blue flag"},
+    {35, "flag-yellow", "yellow flag"},
+    {36, "tag", "tag"},
+    {37, "bookmarks", "bookmark"},
+    {38, "mail-mark-important", "urgent"},
+    {39, "games-highscores", "top customers"},
+    {40, "view-calendar-birthday", "birthdays"},
+    {41, "view-calendar-holiday", "holidays"},
+    {42, "mail-message", "e-mail"},
+    {43, "phone", "telephone"},
+    {44, "donate", "donors"},
+    {45, "taxes-finances", "finances"},
+    {46, "office-chart-pie", "share"},
+    {47, "help-hint", "ideas"},
+    {48, "applications-office", "office"},
+    {49, "applications-internet", "internet"},
+    {50, "folder-network", "network"},
+    {51, "folder-sign", "to sign"},
+    {52, "applications-graphics", "design"},
+    {53, "applications-games", "leisure"},
+    {54, "preferences-desktop-locale", "abroad"},
+    {55, "favorites", "stars"},
+};
+
 // Module pictures, 48 x 48: the picture of the work area shown beside the tool bar.
 struct ModulePicture
 {
@@ -272,8 +335,8 @@ QImage RenderIcon(const QString& name, int size)
 }
 
 // Settles an icon with alpha onto an opaque cell: mostly transparent pixels become the
-// transparent colour, the rest is blended onto the button face.
-void PutKeyed(QImage& strip, const QImage& icon, int x, int y)
+// transparent colour, the rest is blended onto the ground it will be shown on.
+void PutKeyed(QImage& strip, const QImage& icon, int x, int y, const QColor& ground)
 {
     const QImage source = icon.convertToFormat(QImage::Format_ARGB32);
     for (int j = 0; j < source.height(); ++j) {
@@ -283,15 +346,14 @@ void PutKeyed(QImage& strip, const QImage& icon, int x, int y)
             if (a < 80)
                 continue;
             const auto mix = [a](int c, int b) { return (c * a + b * (255 - a)) / 255; };
-            strip.setPixel(x + i, y + j, qRgb(mix(qRed(p), kButtonFace.red()),
-                                              mix(qGreen(p), kButtonFace.green()),
-                                              mix(qBlue(p), kButtonFace.blue())));
+            strip.setPixel(x + i, y + j, qRgb(mix(qRed(p), ground.red()), mix(qGreen(p), ground.green()),
+                                              mix(qBlue(p), ground.blue())));
         }
     }
 }
 
 template <size_t N>
-QImage Strip(const Cell (&cells)[N], int cell, int iconSize)
+QImage Strip(const Cell (&cells)[N], int cell, int iconSize, const QColor& ground = kButtonFace)
 {
     int count = 0;
     for (const Cell& c : cells)
@@ -300,7 +362,7 @@ QImage Strip(const Cell (&cells)[N], int cell, int iconSize)
     strip.fill(kMagenta);
     const int margin = (cell - iconSize) / 2;
     for (const Cell& c : cells)
-        PutKeyed(strip, RenderIcon(QString::fromLatin1(c.icon), iconSize), c.index * cell + margin, margin);
+        PutKeyed(strip, RenderIcon(QString::fromLatin1(c.icon), iconSize), c.index * cell + margin, margin, ground);
     return strip;
 }
 
@@ -583,6 +645,7 @@ int main(int argc, char** argv)
     bool ok = Save(Strip(kToolIcons, 24, 22), out, QStringLiteral("IL265.bmp"), preview);
     ok = Save(Strip(kSmallIcons, 16, 16), out, QStringLiteral("ILsmall.bmp"), preview) && ok;
     ok = Save(Strip(kContactIcons, 16, 16), out, QStringLiteral("conIcons.gmp"), preview) && ok;
+    ok = Save(Strip(kSelectionIcons, 32, 32, kSelectionGround), out, QStringLiteral("Bebox256.fmp"), preview) && ok;
     for (const ModulePicture& module : modules)
         ok = Save(ModuleImage(module), out, QString::fromLatin1(module.file), preview) && ok;
     ok = Save(Logo(), out, QStringLiteral("logo.bmp"), preview) && ok;
@@ -602,6 +665,7 @@ int main(int argc, char** argv)
         addStrip(Strip(kToolIcons, 24, 22), 24);
         addStrip(Strip(kSmallIcons, 16, 16), 16);
         addStrip(Strip(kContactIcons, 16, 16), 16);
+        addStrip(Strip(kSelectionIcons, 32, 32, kSelectionGround), 32);
         QImage pictures(6 * 56, 48, QImage::Format_RGB32);
         pictures.fill(Qt::white);
         QPainter row(&pictures);

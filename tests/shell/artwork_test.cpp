@@ -8,7 +8,7 @@ const QString kPictures = QStringLiteral(QUILLON_BINARY_DIR "/share/quillon/bmp/
 
 QImage Load(const char* name)
 {
-    // conIcons.gmp is a bitmap under another extension.
+    // conIcons.gmp and Bebox256.fmp are bitmaps under other extensions.
     return QImage(kPictures + QLatin1String(name), "BMP");
 }
 
@@ -18,6 +18,7 @@ TEST(Artwork, StripsHoldEveryIndexTheProgramUses)
         {"IL265.bmp", 24, 62},   // tool buttons use 0..61
         {"ILsmall.bmp", 16, 61}, // field-tree icons 0..60, 13 the record icon
         {"conIcons.gmp", 16, 45},
+        {"Bebox256.fmp", 32, 56}, // selection icons, 8 to a row in the chooser
     };
     for (const auto& s : strips) {
         SCOPED_TRACE(s.name);
