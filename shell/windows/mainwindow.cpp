@@ -23,6 +23,7 @@
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "shell/windows/explorer.h"
+#include "shell/windows/mainwindow_documents.h"
 #include "shell/messagesink.h"
 #include "shell/pictures.h"
 #include "foundation/widgets/translatewindow.h"
@@ -83,6 +84,7 @@ void TfrmMain::CreationSteps()
         m_ownDm = std::make_unique<Tdm>();
         m_dm = m_ownDm.get();
     }
+    CreateDocumentEngine();
     InstallRecordHooks();
     LoadImageLists();
     DrawRecordIcon(kDefaultRecordIcon);
@@ -143,8 +145,9 @@ void TfrmMain::BuildWindow()
         m_notebook->addWidget(w);
     };
     addHost("RapportLayout", "PanelRapDesigner");
-    addHost("Facturen", nullptr);   // the document page hosts the document view
+    addHost("Facturen", nullptr);
     addHost("Calender", nullptr);   // the calendar window lives here while module 5 is current
+    BuildDocumentPage(m_notebook->widget(2));
     body->addWidget(m_notebook, 1);
 
     // The explorer grid docks here; the card designer's panel beside it.
@@ -276,6 +279,7 @@ void TfrmMain::InstallRecordHooks()
         UpdateCardCaption();
         m_explorerWidget->UpdateHeading();
     };
+    InstallDocumentHooks();
 }
 
 void TfrmMain::DrawRecordIcon(int icon)

@@ -1,0 +1,374 @@
+#include "mainwindow_fixture.h"
+
+#include "data/dm.h"
+#include "data/engine/connection.h"
+#include "data/engine/busyretry.h"
+#include "data/engine/engine_rows.h"
+#include "data/engine/table.h"
+#include "data/fielddefs.h"
+#include "documents/factuur.h"
+#include "documents/windows/documentpage.h"
+#include "documents/windows/kiezer.h"
+#include "documents/windows/sgfactuur.h"
+#include "foundation/numbers.h"
+#include "foundation/textfile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// A user writes invoices in the running window: every key goes where the keyboard focus is.
+class DocumentPageTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        MakeAdministration();
+        // Euro documents; every option that changes what a key does is set, none left to its default.
+        ASSERT_TRUE(SaveTextLines(DataFolder() + QStringLiteral("EuroConvert.ini"), {QStringLiteral("EUR|1|2|")}));
+        for (const auto& [key, value] : {std::pair{"MUNT", "EUR"}, {"SCANNERMODE", "FALSE"}, {"GROEPIFSAME", "FALSE"},
+                                         {"USEIVK", "FALSE"}, {"STBTW", "21"}})
+            WriteSetting(OvraIni(), QString::fromLatin1(key), QString::fromLatin1(value));
+        QString error;
+        auto db = TDatabase::Open(Folder() + QStringLiteral("admin.sqlite"), DataFolder() + QStringLiteral("shared.sqlite"),
+                                  &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        ASSERT_TRUE(db->Exec(QStringLiteral("ALTER TABLE Products ADD COLUMN P_RECUPEL FLOAT")));
+        ASSERT_TRUE(RepairFieldDefinitions(db->sql(), Folder(), QStringLiteral("Products")));
+        ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName, Address, Zip, Place) "
+                                            "VALUES (900, 'Janssens NV', 'Kerkstraat 1', '9000', 'Gent')")));
+        const QString product = QStringLiteral(
+            "INSERT INTO Products (P_ID, P_CODE, P_NAME, P_CURRENCY, P_SPRICE, P_SPRICEE, P_VAT, P_Quantity, P_RECUPEL) "
+            "VALUES (?, ?, ?, 'EUR', ?, ?, 21, ?, ?)");
+        ASSERT_TRUE(db->Exec(product, {801, QStringLiteral("A1"), QStringLiteral("Lamp"), 10.0, 10.0, 20.0, QVariant()}));
+        ASSERT_TRUE(db->Exec(product, {802, QStringLiteral("K7"), QStringLiteral("Koelkast"), 500.0, 500.0, 4.0, 5.0}));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MainWindowTest::TearDown();
+    }
+
+    QString Folder() const { return DataFolder() + QStringLiteral("Demo/"); }
+
+    void Start()
+    {
+        window = Started();
+        ASSERT_TRUE(started);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // The chooser: the user types part of the name and clicks OK.
+        window->runChooser = [this](TdlKiezer& chooser) {
+            ++choosers;
+            QTest::keyClicks(chooser.SearchBox(), chosenName);
+            QTest::mouseClick(chooser.OkButton(), Qt::LeftButton);
+            return chooser.Result();
+        };
+        window->findChild<QToolButton*>(QStringLiteral("btnMenuFacs"))->click();
+        ASSERT_EQ(window->CurrentModule(), 7);
+        page = window->DocumentPage();
+        grid = page->Grid();
+    }
+
+    void NewInvoice()
+    {
+        window->findChild<QAction*>(QStringLiteral("actToevoegen"))->trigger();
+        QApplication::processEvents();
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+
+    QWidget* Focus() const { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(Focus(), key, modifiers);
+        QApplication::processEvents();
+    }
+    void Type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(Focus(), c.toLatin1());
+        QApplication::processEvents();
+    }
+    // Types the text into the current cell and presses Enter.
+    void Enter(const QString& text = QString())
+    {
+        if (!text.isEmpty())
+            Type(text);
+        Key(Qt::Key_Return);
+    }
+
+    QString Cell(int row, int field) const { return grid->Model()->Cell(row, field).trimmed(); }
+    double Number(const QString& sql, const QVariantList& binds = {}) const
+    {
+        QVariantList row;
+        if (ReadFirstRow(*window->DataModule()->Database(), sql, binds, &row) != RowRead::Found)
+            return -1;
+        return row.value(0).toDouble();
+    }
+
+    std::unique_ptr<TfrmMain> window;
+    TDocumentPage* page = nullptr;
+    TStringGridSk* grid = nullptr;
+    QString chosenName = QStringLiteral("janss");
+    int choosers = 0;
+};
+
+TEST_F(DocumentPageTest, AWholeInvoiceIsTypedWithTheKeysAndLockedOutOfStock)
+{
+    Start();
+    NewInvoice();
+    EXPECT_EQ(choosers, 1);
+    TFactuur& factuur = *window->Factuur();
+    ASSERT_GT(factuur.Header().F_ID, 0);
+    EXPECT_EQ(factuur.Header().F_CID, 900);
+    EXPECT_TRUE(page->ContactButton()->text().startsWith(QStringLiteral("Janssens NV\nKerkstraat 1\n9000 Gent")));
+    EXPECT_TRUE(page->DocumentButton()->text().contains(QStringLiteral("EUR")));
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+
+    // Quantity, code, price, VAT, a discount of 10, the gross price: Enter moves through them
+    // and past the last column onto a new line.
+    Enter(QStringLiteral("3"));
+    Enter(QStringLiteral("a1"));
+    EXPECT_EQ(Cell(0, LF_DESCRIPTION), QStringLiteral("Lamp"));
+    EXPECT_DOUBLE_EQ(factuur.Line(0).Number(LF_NET, 0.0), 10.0);
+    Enter();
+    Enter();
+    Enter(QStringLiteral("10"));
+    Enter();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    EXPECT_DOUBLE_EQ(factuur.Totals().net, 27.0);
+
+    // A product with a disposal contribution brings its line along.
+    Enter();
+    Enter(QStringLiteral("K7"));
+    ASSERT_EQ(factuur.LineCount(), 4);
+    EXPECT_EQ(Cell(2, LF_DESCRIPTION), QStringLiteral("Recupel bijdrage"));
+    EXPECT_EQ(factuur.Line(2).Field(LF_PID), QStringLiteral("-10"));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), 2);
+    EXPECT_DOUBLE_EQ(factuur.Totals().net, 532.0);
+    EXPECT_DOUBLE_EQ(factuur.Totals().gross, 643.72);
+    EXPECT_TRUE(page->TotalsLabel()->text().contains(QStringLiteral("643") + DecimalSeparator() + QStringLiteral("72 EUR")));
+
+    // The totals follow every key: five lamps before the cell is left.
+    grid->MoveTo(0, 0);
+    Type(QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(factuur.Totals().net, 550.0);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Cell(0, LF_QUANTITY), QStringLiteral("5"));
+
+    // Locking saves the lines and takes the quantities out of stock in one go.
+    page->LockBox()->click();
+    EXPECT_TRUE(factuur.Header().F_LOCKED);
+    EXPECT_TRUE(page->LockBox()->isChecked());
+    EXPECT_FALSE(page->PaidBox()->isEnabled());
+    const int id = factuur.Header().F_ID;
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM faclijn WHERE FL_FNR = ?"), {id}), 3.0);
+    EXPECT_EQ(Number(QStringLiteral("SELECT F_LOCKED FROM factuur WHERE F_ID = ?"), {id}), 1.0);
+    EXPECT_EQ(Number(QStringLiteral("SELECT P_Quantity FROM Products WHERE P_ID = 801")), 15.0);
+    EXPECT_EQ(Number(QStringLiteral("SELECT P_Quantity FROM Products WHERE P_ID = 802")), 3.0);
+    EXPECT_FALSE(Number(QStringLiteral("SELECT F_FACNR IS NULL FROM factuur WHERE F_ID = ?"), {id}));
+
+    // A locked document refuses the keys with the lock message and changes nothing.
+    messages.clear();
+    grid->MoveTo(0, 0);
+    grid->setFocus();
+    Type(QStringLiteral("9"));
+    EXPECT_TRUE(Said(QStringLiteral("Dit verkoopsdocument is vergrendeld")));
+    EXPECT_EQ(factuur.Line(0).Field(LF_QUANTITY), QStringLiteral("5"));
+
+    // Unlocking puts the stock back.
+    page->LockBox()->click();
+    EXPECT_FALSE(factuur.Header().F_LOCKED);
+    EXPECT_EQ(Number(QStringLiteral("SELECT P_Quantity FROM Products WHERE P_ID = 801")), 20.0);
+}
+
+TEST_F(DocumentPageTest, ALockRefusedByABusyDatabaseChangesNothingAndSaysSo)
+{
+    Start();
+    NewInvoice();
+    Enter(QStringLiteral("2"));
+    Enter(QStringLiteral("A1"));
+    TFactuur& factuur = *window->Factuur();
+    const int id = factuur.Header().F_ID;
+    window->DataModule()->Database()->SetBusyTimeout(20);
+    // Another program holds the write lock; the user answers the busy question with Nee.
+    QString error;
+    auto other = TDatabase::Open(Folder() + QStringLiteral("admin.sqlite"), QString(), &error);
+    ASSERT_TRUE(other) << error.toStdString();
+    messages.clear();
+    QStringList asked;
+    window->DataModule()->Database()->SetBusyAsker([&asked](const QString& question) {
+        asked << question;
+        return false;
+    });
+    // Lines saved first; the lock comes after, while the other program writes.
+    ASSERT_TRUE(factuur.SaveLines());
+    ASSERT_TRUE(other->Transaction());
+    page->LockBox()->click();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("Opnieuw proberen")));
+    EXPECT_TRUE(Said(QStringLiteral("Het document is niet vergrendeld; er is niets gewijzigd.")));
+    EXPECT_FALSE(page->LockBox()->isChecked());
+    EXPECT_FALSE(factuur.Header().F_LOCKED);
+    other->Rollback();
+    EXPECT_EQ(Number(QStringLiteral("SELECT F_LOCKED FROM factuur WHERE F_ID = ?"), {id}), 0.0);
+    EXPECT_EQ(Number(QStringLiteral("SELECT P_Quantity FROM Products WHERE P_ID = 801")), 20.0);
+
+    // Once the other program is done the same click locks.
+    page->LockBox()->click();
+    EXPECT_TRUE(page->LockBox()->isChecked());
+    EXPECT_EQ(Number(QStringLiteral("SELECT P_Quantity FROM Products WHERE P_ID = 801")), 18.0);
+}
+
+TEST_F(DocumentPageTest, NumberKeysAreFilteredAsTheColumnTakesThem)
+{
+    Start();
+    NewInvoice();
+    const QString separator = QString(DecimalSeparator());
+    // Both separators give the locale's, once; a second minus is dropped; a minus after the
+    // first character goes on release; letters never reach a number.
+    Type(QStringLiteral("1,5.x"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Focus())->text(), QStringLiteral("1") + separator + QStringLiteral("5"));
+    Key(Qt::Key_Escape);
+    grid->MoveTo(0, 0);
+    grid->setFocus();
+    Type(QStringLiteral("-4-"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Focus())->text(), QStringLiteral("-4"));
+    Type(QStringLiteral("5"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(window->Factuur()->Line(0).Field(LF_QUANTITY), QStringLiteral("-45"));
+    // "|" never enters a description.
+    Type(QStringLiteral("a|b"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(window->Factuur()->Line(0).Field(LF_DESCRIPTION), QStringLiteral("ab"));
+}
+
+TEST_F(DocumentPageTest, LinesAreInsertedDeletedAndMovedWithKeysAndTheMenu)
+{
+    Start();
+    NewInvoice();
+    TFactuur& factuur = *window->Factuur();
+    Key(Qt::Key_Right);
+    Enter(QStringLiteral("eerste"));
+    grid->MoveTo(0, 1);
+    Key(Qt::Key_Down);      // on the last row: a new line
+    ASSERT_EQ(factuur.LineCount(), 2);
+    Enter(QStringLiteral("tweede"));
+    EXPECT_EQ(factuur.Line(1).Field(LF_DESCRIPTION), QStringLiteral("tweede"));
+
+    grid->MoveTo(1, 1);
+    Key(Qt::Key_Insert);    // an empty line above the current one
+    ASSERT_EQ(factuur.LineCount(), 4);
+    EXPECT_TRUE(factuur.Line(1).IsEmptyLine());
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    Key(Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_EQ(factuur.LineCount(), 3);
+    EXPECT_EQ(factuur.Line(1).Field(LF_DESCRIPTION), QStringLiteral("tweede"));
+
+    grid->MoveTo(1, 1);
+    page->PopupMenu()->findChild<QAction*>(QStringLiteral("mnuNaarBoven"))->trigger();
+    EXPECT_EQ(factuur.Line(0).Field(LF_DESCRIPTION), QStringLiteral("tweede"));
+    EXPECT_EQ(factuur.Line(1).Field(LF_DESCRIPTION), QStringLiteral("eerste"));
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+TEST_F(DocumentPageTest, ScannedCodesGoOnToAFreshLineAndARepeatedCodeRaisesTheQuantity)
+{
+    WriteSetting(OvraIni(), QStringLiteral("SCANNERMODE"), QStringLiteral("TRUE"));
+    WriteSetting(OvraIni(), QStringLiteral("GROEPIFSAME"), QStringLiteral("TRUE"));
+    Start();
+    NewInvoice();
+    TFactuur& factuur = *window->Factuur();
+    const int description = grid->ColumnOfField(LF_DESCRIPTION);
+    grid->MoveTo(0, description);
+    for (const char* code : {"A1", "K7", "A1"}) {
+        Enter(QString::fromLatin1(code));
+        EXPECT_EQ(grid->currentIndex().column(), description) << code;
+        EXPECT_EQ(grid->currentIndex().row(), grid->Model()->rowCount() - 1) << code;
+        EXPECT_TRUE(factuur.Line(factuur.LineCount() - 1).IsEmptyLine()) << code;
+    }
+    // Lamp (twice, merged), Koelkast, its contribution, the fresh line.
+    ASSERT_EQ(factuur.LineCount(), 4);
+    EXPECT_EQ(factuur.Line(0).Field(LF_DESCRIPTION), QStringLiteral("Lamp"));
+    EXPECT_DOUBLE_EQ(factuur.Line(0).Number(LF_QUANTITY, 0), 2.0);
+    EXPECT_EQ(factuur.Line(1).Field(LF_DESCRIPTION), QStringLiteral("Koelkast"));
+    EXPECT_DOUBLE_EQ(factuur.Totals().net, 525.0);
+}
+
+TEST_F(DocumentPageTest, AColumnToggledFromTheMenuIsStoredAndShown)
+{
+    Start();
+    NewInvoice();
+    EXPECT_EQ(grid->ColumnOfField(4), -1);
+    QAction* euro = nullptr;
+    for (QAction* action : page->ColumnsMenu()->actions()) {
+        if (action->data().toInt() == 4)
+            euro = action;
+    }
+    ASSERT_TRUE(euro);
+    EXPECT_FALSE(euro->isChecked());
+    euro->trigger();
+    EXPECT_EQ(grid->ColumnOfField(4), grid->Model()->columnCount() - 1);
+    EXPECT_TRUE(euro->isChecked());
+    EXPECT_TRUE(LoadTextFile(Folder() + QStringLiteral("sgfact.ini")).contains(QStringLiteral("6|4|")));
+    // The description column takes what the others leave.
+    int others = 0;
+    for (int c = 0; c < grid->Model()->columnCount(); ++c) {
+        if (c != grid->ColumnOfField(LF_DESCRIPTION))
+            others += grid->columnWidth(c) + 1;
+    }
+    EXPECT_NEAR(grid->columnWidth(grid->ColumnOfField(LF_DESCRIPTION)), grid->viewport()->width() - others, 20);
+
+    euro->trigger();
+    EXPECT_EQ(grid->ColumnOfField(4), -1);
+    EXPECT_TRUE(LoadTextFile(Folder() + QStringLiteral("sgfact.ini")).contains(QStringLiteral("-1|4|")));
+}
+
+TEST_F(DocumentPageTest, DocumentOpmakenMakesTheTypeForTheCurrentContactWithoutAsking)
+{
+    Start();
+    window->SwitchModule(1, 1, 900);
+    ASSERT_EQ(window->DataModule()->tabContacts->FieldByName(QStringLiteral("nummer"))->AsInteger(), 900);
+    QAction* make = FindMenuAction(window->ExtraMenu(), QStringLiteral("Document opmaken"));
+    ASSERT_TRUE(make && make->menu());
+    window->ApplyMenuRule(window->ExtraMenu(), 1);
+    EXPECT_TRUE(make->isVisible());
+    FindMenuAction(make->menu(), QStringLiteral("Offerte"))->trigger();
+    EXPECT_EQ(choosers, 0);
+    EXPECT_EQ(window->CurrentModule(), 7);
+    EXPECT_EQ(window->ListedDocumentKind(), DT_QUOTATION);
+    EXPECT_EQ(window->Factuur()->Header().F_TYPE, DT_QUOTATION);
+    EXPECT_EQ(window->Factuur()->Header().F_CID, 900);
+    // Numbered when posted: the quotation letter.
+    EXPECT_TRUE(window->DataModule()->TabFact->FieldByName(QStringLiteral("F_FACNR"))->AsString().contains(u'O'));
+    // The list shows only quotations.
+    EXPECT_EQ(window->DataModule()->TabFact->RecordCount(), 1);
+}
+
+TEST_F(DocumentPageTest, CancellingTheChooserMakesNoDocument)
+{
+    Start();
+    const int before = window->DataModule()->TabFact->RecordCount();
+    window->runChooser = [](TdlKiezer& chooser) {
+        chooser.reject();
+        return chooser.Result();
+    };
+    window->findChild<QAction*>(QStringLiteral("actToevoegen"))->trigger();
+    EXPECT_EQ(window->DataModule()->TabFact->RecordCount(), before);
+}
+
+} // namespace
