@@ -161,10 +161,7 @@ void TDocumentPage::BuildWidgets()
     connect(m_grid, &TStringGridSk::editorTextEdited, this, &TDocumentPage::LiveEdit);
     connect(m_grid, &TStringGridSk::columnWidthsChanged, this, [this] { m_grid->FitDescriptionColumn(); });
     connect(m_grid, &TStringGridSk::lineDropped, this, &TDocumentPage::MoveLine);
-    connect(m_grid, &TStringGridSk::lineDoubleClicked, this, [this] {
-        if (Locked())
-            RefuseLocked();
-    });
+    connect(m_grid, &TStringGridSk::lineDoubleClicked, this, &TDocumentPage::LineDoubleClicked);
     m_grid->keyHandler = [this](QKeyEvent* event) { return GridKey(event); };
     m_grid->keyReleaseHandler = [this](QKeyEvent* event) { GridKeyRelease(event); };
     m_grid->refusedEdit = [this] {
@@ -689,6 +686,44 @@ void TDocumentPage::MoveLine(int from, int to)
     const int column = m_grid->currentIndex().column();
     m_factuur->ShowLines();
     m_grid->MoveTo(to, column);
+}
+
+void TDocumentPage::LineDoubleClicked(int row, Qt::KeyboardModifiers modifiers)
+{
+    if (Locked()) {
+        RefuseLocked();
+        return;
+    }
+    if (modifiers & Qt::ShiftModifier)
+        ProductFromChooser(row);
+}
+
+void TDocumentPage::ProductFromChooser(int row)
+{
+    if (!m_factuur || !m_dm || !m_dm->Database() || !chooseProduct)
+        return;
+    ApplyPendingEdit();
+    if (row < 0 || row >= m_factuur->LineCount())
+        return;
+    const qint64 chosen = chooseProduct(qint64(m_factuur->Line(row).Number(LF_PID, 0.0)));
+    if (chosen <= 0)
+        return;
+    ProductCatalog catalog(*m_dm->Database(), m_dm->AdministrationFolder());
+    const std::optional<ProductValues> product = catalog.FindById(int(chosen), m_factuur->Pricing());
+    if (!product || !m_factuur->BeginLineChanges())
+        return;
+    // The same fill as a typed code, so the prices come out alike.
+    const LineRecord before = m_factuur->Line(row);
+    const int count = m_factuur->LineCount();
+    FillLineFromProduct(*m_factuur, row, *product);
+    if (m_factuur->VatRateCount() > kVatGroupCount) {
+        m_factuur->ReplaceLine(row, before);
+        if (m_factuur->LineCount() > count)
+            m_factuur->DeleteLine(row + 1);
+        m_factuur->Notify(Translate(NL("Een document kan hoogstens vier verschillende BTW-percentages hebben!")));
+    }
+    m_factuur->ShowLines(true);
+    m_grid->MoveTo(row, 0);
 }
 
 bool TDocumentPage::FilterTypedKey(QKeyEvent* event)

@@ -46,6 +46,8 @@ public:
     std::function<int()> listedType;
     // The contact chooser on a contact: the chosen `nummer`, 0 when cancelled.
     std::function<int(int currentContact)> chooseContact;
+    // The product chooser on a product: the chosen `P_ID`, 0 when cancelled.
+    std::function<qint64(qint64 currentProduct)> chooseProduct;
     // Shows the current document again (after its contact changed).
     std::function<void()> reshowDocument;
 
@@ -102,6 +104,8 @@ private:
     void MoveLine(int from, int to);
     void InsertLineAtCurrent();
     void DeleteCurrentLine();
+    void LineDoubleClicked(int row, Qt::KeyboardModifiers modifiers);
+    void ProductFromChooser(int row);
 
     void LockClicked(bool checked);
     void PaidClicked(bool checked);

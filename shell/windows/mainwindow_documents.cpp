@@ -82,6 +82,15 @@ void TfrmMain::CreateDocumentEngine()
     m_documentPage->Bind(parts.factuur.get(), m_dm);
     m_documentPage->listedType = [this] { return ListedDocumentKind(); };
     m_documentPage->chooseContact = [this](int current) { return int(std::max<qint64>(ChooseContact(current, 7), 0)); };
+    m_documentPage->chooseProduct = [this](qint64 current) -> qint64 {
+        TDatabase* db = m_dm->Database();
+        if (!db)
+            return 0;
+        TdlKiezer chooser(*db, m_dm->AdministrationFolder(), TdlKiezer::Products, 7, this);
+        if (current > 0)
+            chooser.Locate(current);
+        return runChooser ? runChooser(chooser) : chooser.Choose();
+    };
     m_documentPage->reshowDocument = [this] {
         if (m_documents && m_documents->factuur->State() != TFactuur::Edit)
             m_documents->binder->ShowCurrent();

@@ -359,6 +359,31 @@ TEST_F(DocumentPageTest, DocumentOpmakenMakesTheTypeForTheCurrentContactWithoutA
     EXPECT_EQ(window->DataModule()->TabFact->RecordCount(), 1);
 }
 
+TEST_F(DocumentPageTest, ShiftDoubleClickFillsTheLineFromTheProductChooser)
+{
+    Start();
+    NewInvoice();
+    Enter(QStringLiteral("2"));
+    Enter(QStringLiteral("A1"));
+    TFactuur& factuur = *window->Factuur();
+    QString caption;
+    chosenName = QStringLiteral("k7");
+    window->runChooser = [this, &caption](TdlKiezer& chooser) {
+        caption = chooser.windowTitle();
+        QTest::keyClicks(chooser.SearchBox(), chosenName);
+        QTest::mouseClick(chooser.OkButton(), Qt::LeftButton);
+        return chooser.Result();
+    };
+    const QRect cell = grid->visualRect(grid->Model()->index(0, grid->ColumnOfField(LF_DESCRIPTION)));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cell.center());
+    EXPECT_EQ(caption, QStringLiteral("Producten"));
+    EXPECT_EQ(factuur.Line(0).Field(LF_DESCRIPTION), QStringLiteral("Koelkast"));
+    EXPECT_EQ(factuur.Line(0).Field(LF_PID), QStringLiteral("802"));
+    EXPECT_EQ(factuur.Line(1).Field(LF_DESCRIPTION), QStringLiteral("Recupel bijdrage"));
+    // Priced as a typed code is: two at 500, the contribution for both.
+    EXPECT_DOUBLE_EQ(factuur.Totals().net, 1010.0);
+}
+
 TEST_F(DocumentPageTest, CancellingTheChooserMakesNoDocument)
 {
     Start();
