@@ -3,6 +3,8 @@
 #include "data/dm.h"
 #include "data/engine/table.h"
 #include "documents/factuur.h"
+#include "documents/invoicetotals.h"
+#include "documents/windows/changeinvtotal.h"
 #include "documents/pagetexts.h"
 #include "documents/productcatalog.h"
 #include "documents/productlines.h"
@@ -152,7 +154,12 @@ void TDocumentPage::BuildWidgets()
     totalsFont.setFamily(QStringLiteral("monospace"));
     totalsFont.setBold(true);
     m_labEuroZBTW->setFont(totalsFont);
+    m_sbNewFacBedrag = new QPushButton(Translate(NL("Totaal (excl)")) + QLatin1Char('\n') + Translate(NL("Totaal (incl)")),
+                                       this);
+    m_sbNewFacBedrag->setObjectName(QStringLiteral("sbNewFacBedrag"));
+    m_sbNewFacBedrag->setToolTip(Translate(NL("Factuurtotalen wijzigen")));
     totals->addWidget(m_labArtik, 1);
+    totals->addWidget(m_sbNewFacBedrag);
     totals->addWidget(m_panelGetBackEuro);
     totals->addWidget(m_labEuroZBTW);
     column->addLayout(totals);
@@ -174,6 +181,7 @@ void TDocumentPage::BuildWidgets()
     connect(m_xbtnFacOpties, &QPushButton::clicked, this, &TDocumentPage::DocumentClicked);
     connect(m_btnPriceCategory, &QPushButton::clicked, this, &TDocumentPage::RepriceClicked);
     connect(m_btnKorting, &QPushButton::clicked, this, &TDocumentPage::DiscountClicked);
+    connect(m_sbNewFacBedrag, &QPushButton::clicked, this, &TDocumentPage::TotalsClicked);
 }
 
 void TDocumentPage::BuildPopup()
@@ -326,7 +334,7 @@ void TDocumentPage::RefreshHeader()
         BuildColumns();
     TTable* table = m_dm->TabFact;
     const bool hasDocument = table->Active() && !table->IsEmpty();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_xbtnFacOpties, m_xbtnKlantKiezen, m_grid, m_btnKorting,
+    for (QWidget* w : std::initializer_list<QWidget*>{m_xbtnFacOpties, m_xbtnKlantKiezen, m_grid, m_btnKorting, m_sbNewFacBedrag,
                                                       m_btnPriceCategory, m_dbchLocked, m_cbPayed})
         w->setEnabled(hasDocument);
     if (!hasDocument) {
@@ -481,6 +489,37 @@ void TDocumentPage::DiscountClicked()
     }
     ProductCatalog catalog(*m_dm->Database(), m_dm->AdministrationFolder());
     AskDiscountForAllLines(catalog, *m_factuur);
+}
+
+void TDocumentPage::TotalsClicked()
+{
+    if (!m_factuur || !m_dm)
+        return;
+    ApplyPendingEdit();
+    if (Locked()) {
+        RefuseLocked();
+        return;
+    }
+    const DocumentTotals totals = m_factuur->ComputeTotals(-1.0, false);
+    TdlChangeInvTotal dialog(*m_factuur, totals.net, totals.gross, m_factuur->Header().F_DISCOUNT,
+                             m_factuur->DocumentCurrency().code, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!dialog.AllowDiscount()) {
+        ScaleLinesToNet(*m_factuur, totals.net, dialog.NewNet());
+        FitGrid();
+        return;
+    }
+    SaveIfEditing();
+    TTable* table = m_dm->TabFact;
+    if (table->State() == TDataSetState::Browse && !table->Edit())
+        return;
+    table->FieldByName(QStringLiteral("F_DISCOUNT"))->SetValue(dialog.Discount());
+    if (!table->Post()) {
+        table->Cancel();
+        return;
+    }
+    m_factuur->SetEditState(TFactuur::Edit);
 }
 
 // --- the engine's view ---

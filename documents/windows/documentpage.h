@@ -58,6 +58,7 @@ public:
     QCheckBox* PaidBox() const { return m_cbPayed; }
     QLabel* NumberLabel() const { return m_labFNR; }
     QLabel* TotalsLabel() const { return m_labEuroZBTW; }
+    QPushButton* TotalsButton() const { return m_sbNewFacBedrag; }
     QLabel* SummaryLabel() const { return m_labArtik; }
     QLabel* UnpaidClip() const { return m_imaBetaaldClip; }
     QWidget* EuroPanel() const { return m_panelGetBackEuro; }
@@ -113,6 +114,7 @@ private:
     void DocumentClicked();
     void RepriceClicked();
     void DiscountClicked();
+    void TotalsClicked();
     void FitGrid();
 
     TFactuur* m_factuur = nullptr;
@@ -134,6 +136,7 @@ private:
     TStringGridSk* m_grid = nullptr;
     QLabel* m_labArtik = nullptr;
     QLabel* m_labEuroZBTW = nullptr;
+    QPushButton* m_sbNewFacBedrag = nullptr;
     QWidget* m_panelGetBackEuro = nullptr;
     QMenu* m_popFactuur = nullptr;
     QMenu* m_columnsMenu = nullptr;

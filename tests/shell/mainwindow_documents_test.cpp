@@ -7,6 +7,7 @@
 #include "data/engine/table.h"
 #include "data/fielddefs.h"
 #include "documents/factuur.h"
+#include "documents/windows/changeinvtotal.h"
 #include "documents/windows/documentpage.h"
 #include "documents/windows/kiezer.h"
 #include "documents/windows/sgfactuur.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -382,6 +385,36 @@ TEST_F(DocumentPageTest, ShiftDoubleClickFillsTheLineFromTheProductChooser)
     EXPECT_EQ(factuur.Line(1).Field(LF_DESCRIPTION), QStringLiteral("Recupel bijdrage"));
     // Priced as a typed code is: two at 500, the contribution for both.
     EXPECT_DOUBLE_EQ(factuur.Totals().net, 1010.0);
+}
+
+TEST_F(DocumentPageTest, TheTotalsButtonGivesADiscountOrScalesTheLines)
+{
+    Start();
+    NewInvoice();
+    Enter(QStringLiteral("4"));
+    Enter(QStringLiteral("A1"));
+    TFactuur& factuur = *window->Factuur();
+    ASSERT_DOUBLE_EQ(factuur.Totals().net, 40.0);
+    const auto answer = [](const QString& net, bool discount) {
+        QTimer::singleShot(0, [net, discount] {
+            auto* dialog = qobject_cast<TdlChangeInvTotal*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->NetEdit()->clear();
+            QTest::keyClicks(dialog->NetEdit(), net);
+            (discount ? dialog->DiscountChoice() : dialog->LinesChoice())->setChecked(true);
+            dialog->accept();
+        });
+    };
+    answer(QStringLiteral("30"), true);
+    QTest::mouseClick(page->TotalsButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(window->DataModule()->TabFact->FieldByName(QStringLiteral("F_DISCOUNT"))->AsFloat(), 25.0);
+    EXPECT_DOUBLE_EQ(factuur.Header().F_DISCOUNT, 25.0);
+    EXPECT_DOUBLE_EQ(factuur.Totals().net, 30.0);
+
+    answer(QStringLiteral("60"), false);
+    QTest::mouseClick(page->TotalsButton(), Qt::LeftButton);
+    EXPECT_NEAR(factuur.Totals().net, 60.0, 0.005);
+    EXPECT_NEAR(factuur.Line(0).Number(LF_NET, 0), 20.0, 1e-9);
 }
 
 TEST_F(DocumentPageTest, CancellingTheChooserMakesNoDocument)
