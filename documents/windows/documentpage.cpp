@@ -5,6 +5,7 @@
 #include "documents/factuur.h"
 #include "documents/invoicetotals.h"
 #include "documents/windows/changeinvtotal.h"
+#include "documents/windows/invoicedialog.h"
 #include "documents/pagetexts.h"
 #include "documents/productcatalog.h"
 #include "documents/productlines.h"
@@ -452,9 +453,25 @@ void TDocumentPage::ContactClicked()
 
 void TDocumentPage::DocumentClicked()
 {
+    if (!m_factuur || !m_dm)
+        return;
     SaveIfEditing();
-    if (Locked())
+    if (Locked()) {
         RefuseLocked();
+        return;
+    }
+    TdlInvoice::Surroundings at;
+    at.header = m_dm->TabFact;
+    at.factuur = m_factuur;
+    at.database = m_dm->Database();
+    at.administrationFolder = m_dm->AdministrationFolder();
+    at.dataFolder = dataFolder;
+    at.ovraIni = ovraIni;
+    at.listedType = ListedType();
+    TdlInvoice dialog(at, this);
+    dialog.setWindowTitle(m_labFNR->text().trimmed().isEmpty() ? dialog.windowTitle() : m_labFNR->text());
+    dialog.exec();
+    RefreshHeader();
 }
 
 void TDocumentPage::RepriceClicked()

@@ -42,6 +42,9 @@ public:
     // Toggles a column as the "Kolommen" menu does.
     void ToggleColumn(int field);
 
+    // The data folder ("facMessage.txt") and the program settings ("ovra.ini").
+    QString dataFolder;
+    QString ovraIni;
     // The document type the list shows (0: the document's own).
     std::function<int()> listedType;
     // The contact chooser on a contact: the chosen `nummer`, 0 when cancelled.

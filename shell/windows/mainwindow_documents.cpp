@@ -81,6 +81,8 @@ void TfrmMain::CreateDocumentEngine()
 
     m_documentPage->Bind(parts.factuur.get(), m_dm);
     m_documentPage->listedType = [this] { return ListedDocumentKind(); };
+    m_documentPage->dataFolder = DataFolder();
+    m_documentPage->ovraIni = OvraIni();
     m_documentPage->chooseContact = [this](int current) { return int(std::max<qint64>(ChooseContact(current, 7), 0)); };
     m_documentPage->chooseProduct = [this](qint64 current) -> qint64 {
         TDatabase* db = m_dm->Database();

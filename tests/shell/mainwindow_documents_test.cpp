@@ -9,6 +9,7 @@
 #include "documents/factuur.h"
 #include "documents/windows/changeinvtotal.h"
 #include "documents/windows/documentpage.h"
+#include "documents/windows/invoicedialog.h"
 #include "documents/windows/kiezer.h"
 #include "documents/windows/sgfactuur.h"
 #include "foundation/numbers.h"
@@ -19,8 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QTimer>
 #include <QTest>
 #include <QToolButton>
@@ -415,6 +420,75 @@ TEST_F(DocumentPageTest, TheTotalsButtonGivesADiscountOrScalesTheLines)
     QTest::mouseClick(page->TotalsButton(), Qt::LeftButton);
     EXPECT_NEAR(factuur.Totals().net, 60.0, 0.005);
     EXPECT_NEAR(factuur.Line(0).Number(LF_NET, 0), 20.0, 1e-9);
+}
+
+TEST_F(DocumentPageTest, TheDocumentDialogStoresTheHeaderAndRefusesAHiddenYearAndAUsedNumber)
+{
+    ASSERT_TRUE(SaveTextLines(DataFolder() + QStringLiteral("EuroConvert.ini"),
+                              {QStringLiteral("EUR|1|2|"), QStringLiteral("USD|2|2|"), QStringLiteral("XXX|0|2|")}));
+    ASSERT_TRUE(SaveTextLines(DataFolder() + QStringLiteral("facMessage.txt"),
+                              {QStringLiteral("Betaling binnen 30 dagen"), QStringLiteral("Met dank")}));
+    Start();
+    NewInvoice();
+    Enter(QStringLiteral("2"));
+    Enter(QStringLiteral("A1"));
+    TFactuur& factuur = *window->Factuur();
+    TTable* header = window->DataModule()->TabFact;
+    const QString firstNumber = header->FieldByName(QStringLiteral("F_FACNR"))->AsString();
+    NewInvoice();
+    Enter(QStringLiteral("1"));
+    Enter(QStringLiteral("A1"));
+    ASSERT_NE(header->FieldByName(QStringLiteral("F_FACNR"))->AsString(), firstNumber);
+
+    int step = 0;
+    const auto drive = [&](const std::function<void(TdlInvoice&)>& act) {
+        QTimer::singleShot(0, [&, act] {
+            auto* dialog = qobject_cast<TdlInvoice*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            ++step;
+            act(*dialog);
+        });
+        QTest::mouseClick(page->DocumentButton(), Qt::LeftButton);
+    };
+    // A number the first invoice carries, a hidden year, a currency without a rate: each is
+    // told and the dialog stays open; Cancel leaves the header as it was.
+    QDir().mkpath(Folder() + QStringLiteral("Clean-Up/2019"));
+    ASSERT_TRUE(SaveTextLines(Folder() + QStringLiteral("Clean-Up/2019/Factuur.sqlite"), {QStringLiteral("x")}));
+    messages.clear();
+    drive([&](TdlInvoice& dialog) {
+        dialog.NumberEdit()->setText(firstNumber);
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.NumberEdit()->setText(QStringLiteral("F-EIGEN"));
+        dialog.DateEdit()->setDate(QDate(2019, 5, 1));
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.DateEdit()->setDate(QDate::currentDate());
+        dialog.CurrencyBox()->setCurrentText(QStringLiteral("XXX"));
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject();
+    });
+    EXPECT_EQ(step, 1);
+    EXPECT_TRUE(Said(QStringLiteral("wordt al gebruikt")));
+    EXPECT_TRUE(Said(QStringLiteral("Facturatiejaar 2019 is verborgen")));
+    EXPECT_TRUE(Said(QStringLiteral("Munt <XXX> heeft geen bruikbare koers")));
+    EXPECT_NE(header->FieldByName(QStringLiteral("F_FACNR"))->AsString(), QStringLiteral("F-EIGEN"));
+
+    // A standard text into the notes, dollars and a prepayment: stored, the lines follow.
+    drive([&](TdlInvoice& dialog) {
+        dialog.StandardTextBox()->setCurrentIndex(1);
+        QTest::mouseClick(dialog.AddTextButton(), Qt::LeftButton);
+        dialog.CurrencyBox()->setCurrentText(QStringLiteral("USD"));
+        dialog.PrepaymentEdit()->setText(QStringLiteral("5"));
+        dialog.accept();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(header->FieldByName(QStringLiteral("F_NOTES"))->AsString().trimmed(), QStringLiteral("Met dank"));
+    EXPECT_EQ(header->FieldByName(QStringLiteral("F_CURRENCY"))->AsString(), QStringLiteral("USD"));
+    EXPECT_EQ(factuur.DocumentCurrency().code, QStringLiteral("USD"));
+    EXPECT_DOUBLE_EQ(factuur.Line(0).Number(LF_NET, 0), 20.0);
+    EXPECT_EQ(ReadSettingInt(OvraIni(), QStringLiteral("FACOMSCHR"), -1), 1);
 }
 
 TEST_F(DocumentPageTest, CancellingTheChooserMakesNoDocument)
