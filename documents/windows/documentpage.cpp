@@ -6,6 +6,7 @@
 #include "documents/invoicetotals.h"
 #include "documents/windows/changeinvtotal.h"
 #include "documents/windows/invoicedialog.h"
+#include "documents/windows/invoiceline.h"
 #include "documents/pagetexts.h"
 #include "documents/productcatalog.h"
 #include "documents/productlines.h"
@@ -195,6 +196,7 @@ void TDocumentPage::BuildPopup()
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
+    add(NL("Wijzigen"), "mnuWijzigen", [this] { OpenLineDialog(m_grid->currentIndex().row()); });
     add(NL("Blanco Toevoegen"), "mnuBlanco", [this] { InsertLineAtCurrent(); });
     add(NL("Verwijderen"), "mnuVerwijderen", [this] { DeleteCurrentLine(); });
     add(NL("Naar boven"), "mnuNaarBoven", [this] {
@@ -752,6 +754,24 @@ void TDocumentPage::LineDoubleClicked(int row, Qt::KeyboardModifiers modifiers)
     }
     if (modifiers & Qt::ShiftModifier)
         ProductFromChooser(row);
+    else
+        OpenLineDialog(row);
+}
+
+void TDocumentPage::OpenLineDialog(int row)
+{
+    if (!m_factuur || !m_dm || !m_dm->Database())
+        return;
+    if (Locked()) {
+        RefuseLocked();
+        return;
+    }
+    ApplyPendingEdit();
+    if (row < 0 || row >= m_factuur->LineCount() || !m_factuur->BeginLineChanges())
+        return;
+    TdlInvoiceLine dialog(*m_factuur, *m_dm->Database(), m_dm->AdministrationFolder(), ovraIni, row, this);
+    dialog.exec();
+    FitGrid();
 }
 
 void TDocumentPage::ProductFromChooser(int row)
@@ -854,8 +874,7 @@ bool TDocumentPage::GridKey(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         if (modifiers & Qt::ControlModifier) {
-            if (locked)
-                RefuseLocked();
+            OpenLineDialog(row);
             return true;
         }
         if (locked)

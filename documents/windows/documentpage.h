@@ -110,6 +110,7 @@ private:
     void DeleteCurrentLine();
     void LineDoubleClicked(int row, Qt::KeyboardModifiers modifiers);
     void ProductFromChooser(int row);
+    void OpenLineDialog(int row);
 
     void LockClicked(bool checked);
     void PaidClicked(bool checked);

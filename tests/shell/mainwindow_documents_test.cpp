@@ -10,6 +10,7 @@
 #include "documents/windows/changeinvtotal.h"
 #include "documents/windows/documentpage.h"
 #include "documents/windows/invoicedialog.h"
+#include "documents/windows/invoiceline.h"
 #include "documents/windows/kiezer.h"
 #include "documents/windows/sgfactuur.h"
 #include "foundation/numbers.h"
@@ -489,6 +490,52 @@ TEST_F(DocumentPageTest, TheDocumentDialogStoresTheHeaderAndRefusesAHiddenYearAn
     EXPECT_EQ(factuur.DocumentCurrency().code, QStringLiteral("USD"));
     EXPECT_DOUBLE_EQ(factuur.Line(0).Number(LF_NET, 0), 20.0);
     EXPECT_EQ(ReadSettingInt(OvraIni(), QStringLiteral("FACOMSCHR"), -1), 1);
+}
+
+TEST_F(DocumentPageTest, TheLineDialogAddsLinesOnTheEmptyLineAndChangesAnOther)
+{
+    WriteSetting(OvraIni(), QStringLiteral("INPUTBTWI"), QStringLiteral("FALSE"));
+    Start();
+    NewInvoice();
+    TFactuur& factuur = *window->Factuur();
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TdlInvoiceLine*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->Adding());
+        EXPECT_EQ(dialog->OkButton()->text(), QStringLiteral("Toevoegen"));
+        const int koelkast = dialog->ProductBox()->findData(802);
+        ASSERT_GT(koelkast, 0);
+        dialog->ProductBox()->setCurrentIndex(koelkast);
+        Q_EMIT dialog->ProductBox()->activated(koelkast);
+        dialog->QuantityEdit()->setText(QStringLiteral("2"));
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        stayedOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    // Ctrl+Enter on the trailing empty line.
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(factuur.LineCount(), 3);
+    EXPECT_EQ(factuur.Line(0).Field(LF_DESCRIPTION), QStringLiteral("Koelkast"));
+    EXPECT_EQ(factuur.Line(1).Field(LF_DESCRIPTION), QStringLiteral("Recupel bijdrage"));
+    EXPECT_DOUBLE_EQ(factuur.Totals().net, 1010.0);
+
+    // A double-click on the line changes it and closes.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TdlInvoiceLine*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(dialog->Adding());
+        EXPECT_EQ(dialog->QuantityEdit()->text(), QStringLiteral("2"));
+        dialog->DiscountEdit()->setText(QStringLiteral("50"));
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        stayedOpen = dialog->isVisible();
+    });
+    const QRect cell = grid->visualRect(grid->Model()->index(0, grid->ColumnOfField(LF_DESCRIPTION)));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_DOUBLE_EQ(factuur.Line(0).Number(LF_DISCOUNT, 0), 50.0);
+    EXPECT_DOUBLE_EQ(factuur.Totals().net, 510.0);
 }
 
 TEST_F(DocumentPageTest, CancellingTheChooserMakesNoDocument)
