@@ -55,3 +55,10 @@ QString ContactButtonText(const std::optional<DocumentContact>& contact, const Q
     text += QLatin1Char('\n') + contact->Address + QLatin1Char('\n') + contact->Zip + QLatin1Char(' ') + contact->Place;
     return text;
 }
+
+QString TimeRegistrationRecord(const QString& comName, int documentId, const LineRecord& line)
+{
+    LineRecord sent = line;
+    sent.SetField(LF_LINEID, QString());
+    return comName + QLatin1Char('|') + QString::number(documentId) + QLatin1Char('|') + sent.Text();
+}

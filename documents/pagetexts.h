@@ -30,3 +30,9 @@ QString DocumentButtonText(const QString& number, const QDate& date, const QStri
 // contact the template word or the note that the contact was probably deleted.
 QString ContactButtonText(const std::optional<DocumentContact>& contact, const QString& pointsText,
                           bool isTemplate);
+
+class LineRecord;
+
+// The record the time-registration program is given for a line: the contact's name, the
+// document identifier and the line record without its line identifier.
+QString TimeRegistrationRecord(const QString& comName, int documentId, const LineRecord& line);

@@ -13,10 +13,14 @@
 #include "documents/windows/sgfactuur.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
+#include "foundation/settingsfile.h"
+#include "foundation/textfile.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QProcess>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -220,6 +224,9 @@ void TDocumentPage::BuildPopup()
         const int field = item.field;
         connect(action, &QAction::triggered, this, [this, field] { ToggleColumn(field); });
     }
+    QAction* registration = add(NL("register"), "mnuRegister", [this] { RegisterTime(); });
+    connect(m_popFactuur, &QMenu::aboutToShow, this,
+            [this, registration] { registration->setVisible(!TimeRegistrationCommand().isEmpty()); });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         // The menu is taken away while the document is locked.
@@ -800,6 +807,41 @@ void TDocumentPage::ProductFromChooser(int row)
     }
     m_factuur->ShowLines(true);
     m_grid->MoveTo(row, 0);
+}
+
+QString TDocumentPage::TimeRegistrationCommand() const
+{
+    const QString command = ovraIni.isEmpty() ? QString() : ReadSetting(ovraIni, QStringLiteral("TIMEREGCOMMAND")).trimmed();
+    const QFileInfo program(command);
+    return !command.isEmpty() && program.isFile() && program.isExecutable() ? program.absoluteFilePath() : QString();
+}
+
+void TDocumentPage::RegisterTime()
+{
+    const QString command = TimeRegistrationCommand();
+    if (!m_factuur || !m_dm || command.isEmpty())
+        return;
+    ApplyPendingEdit();
+    int row = m_grid->currentIndex().row();
+    if (row < 0 || row >= m_factuur->LineCount())
+        return;
+    // A line gets its identifier when stored: save and read the document again first.
+    if (m_factuur->Line(row).IsBlank(LF_LINEID)) {
+        if (m_factuur->State() == TFactuur::Edit && !m_factuur->SaveLines())
+            return;
+        if (reshowDocument)
+            reshowDocument();
+        if (row >= m_factuur->LineCount())
+            return;
+        m_grid->MoveTo(row, 0);
+    }
+    const QString name = m_dm->TabFact->FieldByName(QStringLiteral("KLANTNAAM"))->AsString();
+    const QString file = programFolder + QStringLiteral("Hourbook.txt");
+    QStringList lines = LoadTextLines(file);
+    lines.append(TimeRegistrationRecord(name, m_factuur->Header().F_ID, m_factuur->Line(row)));
+    SaveTextLines(file, lines);
+    // Started as a program of its own, never through a shell.
+    QProcess::startDetached(command, {}, QFileInfo(command).absolutePath());
 }
 
 bool TDocumentPage::FilterTypedKey(QKeyEvent* event)

@@ -42,7 +42,9 @@ public:
     // Toggles a column as the "Kolommen" menu does.
     void ToggleColumn(int field);
 
-    // The data folder ("facMessage.txt") and the program settings ("ovra.ini").
+    // The program folder ("Hourbook.txt"), the data folder ("facMessage.txt") and the program
+    // settings ("ovra.ini").
+    QString programFolder;
     QString dataFolder;
     QString ovraIni;
     // The document type the list shows (0: the document's own).
@@ -111,6 +113,8 @@ private:
     void LineDoubleClicked(int row, Qt::KeyboardModifiers modifiers);
     void ProductFromChooser(int row);
     void OpenLineDialog(int row);
+    QString TimeRegistrationCommand() const;
+    void RegisterTime();
 
     void LockClicked(bool checked);
     void PaidClicked(bool checked);

@@ -81,6 +81,7 @@ void TfrmMain::CreateDocumentEngine()
 
     m_documentPage->Bind(parts.factuur.get(), m_dm);
     m_documentPage->listedType = [this] { return ListedDocumentKind(); };
+    m_documentPage->programFolder = ProgramFolder();
     m_documentPage->dataFolder = DataFolder();
     m_documentPage->ovraIni = OvraIni();
     m_documentPage->chooseContact = [this](int current) { return int(std::max<qint64>(ChooseContact(current, 7), 0)); };

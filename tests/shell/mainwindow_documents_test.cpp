@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QTest>
 #include <QToolButton>
@@ -536,6 +537,65 @@ TEST_F(DocumentPageTest, TheLineDialogAddsLinesOnTheEmptyLineAndChangesAnOther)
     EXPECT_FALSE(stayedOpen);
     EXPECT_DOUBLE_EQ(factuur.Line(0).Number(LF_DISCOUNT, 0), 50.0);
     EXPECT_DOUBLE_EQ(factuur.Totals().net, 510.0);
+}
+
+TEST_F(DocumentPageTest, NieuwInTheChooserMakesAContactAndChoosesAgain)
+{
+    Start();
+    window->runChooser = [this](TdlKiezer& chooser) -> qint64 {
+        // First "Nieuw"; the second time the new contact is the current one and is taken.
+        if (++choosers == 1) {
+            QTest::mouseClick(chooser.NewButton(), Qt::LeftButton);
+            return chooser.Result();
+        }
+        QTest::mouseClick(chooser.OkButton(), Qt::LeftButton);
+        return chooser.Result();
+    };
+    window->findChild<QAction*>(QStringLiteral("actToevoegen"))->trigger();
+    EXPECT_EQ(choosers, 2);
+    EXPECT_EQ(window->CurrentModule(), 7);
+    const int contact = window->Factuur()->Header().F_CID;
+    ASSERT_GT(contact, 0);
+    EXPECT_NE(contact, 900);
+    QVariantList row;
+    ASSERT_EQ(ReadFirstRow(*window->DataModule()->Database(), QStringLiteral("SELECT Name FROM Adressen WHERE nummer = ?"),
+                           {contact}, &row),
+              RowRead::Found);
+    // The fixture answers the name question with "Nieuw".
+    EXPECT_EQ(row.value(0).toString(), QStringLiteral("Nieuw"));
+}
+
+TEST_F(DocumentPageTest, RegisterHandsTheLineToTheTimeRegistrationProgram)
+{
+    // A program of the user's (no shell is involved in starting it).
+    const QString program = home.file(QStringLiteral("timereg.sh"));
+    const QString marker = home.file(QStringLiteral("started"));
+    home.write(QStringLiteral("timereg.sh"), QByteArray("#!/bin/sh\ntouch '") + marker.toUtf8() + "'\n");
+    QFile(program).setPermissions(QFile::permissions(program) | QFileDevice::ExeOwner);
+    Start();
+    NewInvoice();
+    Enter(QStringLiteral("2"));
+    Enter(QStringLiteral("A1"));
+    QAction* registration = page->PopupMenu()->findChild<QAction*>(QStringLiteral("mnuRegister"));
+    ASSERT_TRUE(registration);
+    Q_EMIT page->PopupMenu()->aboutToShow();
+    EXPECT_FALSE(registration->isVisible());
+
+    WriteSetting(OvraIni(), QStringLiteral("TIMEREGCOMMAND"), program);
+    Q_EMIT page->PopupMenu()->aboutToShow();
+    EXPECT_TRUE(registration->isVisible());
+    grid->MoveTo(0, 0);
+    registration->trigger();
+    // The line was stored first, so it has an identifier; the record carries none.
+    EXPECT_FALSE(window->Factuur()->Line(0).IsBlank(LF_LINEID));
+    const QStringList lines = LoadTextLines(home.file(QStringLiteral("Hourbook.txt")));
+    ASSERT_EQ(lines.size(), 1);
+    const QString start = QStringLiteral("Janssens NV|") + QString::number(window->Factuur()->Header().F_ID)
+                          + QStringLiteral("|2") + DecimalSeparator() + QStringLiteral("00|Lamp|");
+    EXPECT_TRUE(lines.first().startsWith(start)) << lines.first().toStdString();
+    EXPECT_EQ(lines.first().section(u'|', 13, 13), QString());
+    EXPECT_EQ(lines.first().section(u'|', 12, 12), QStringLiteral("801"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
 }
 
 TEST_F(DocumentPageTest, CancellingTheChooserMakesNoDocument)
