@@ -199,6 +199,7 @@ private:
     void EnterDocumentPage(int documentKind);
     void LeaveDocumentPage();
     void ReleaseDocuments();
+    void ReleaseDocumentEngine();
     bool CanAddDocument() const;
     void MakeDocumentForCurrentContact(int type);
 

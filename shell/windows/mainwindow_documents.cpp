@@ -69,6 +69,9 @@ void TfrmMain::BuildDocumentPage(QWidget* host)
 
 void TfrmMain::CreateDocumentEngine()
 {
+    const bool first = !m_documents;
+    if (!first)
+        ReleaseDocumentEngine();
     m_documents = std::make_unique<TDocumentParts>();
     TDocumentParts& parts = *m_documents;
     parts.factuur = std::make_unique<TFactuur>(m_documentPage, ReadFactuurSetup(OvraIni(), DataFolder()));
@@ -103,7 +106,15 @@ void TfrmMain::CreateDocumentEngine()
         if (auto& save = m_dm->Rules().Hooks().saveEditedDocument)
             save();
     };
-    ConnectDocumentCommands();
+    if (first)
+        ConnectDocumentCommands();
+}
+
+void TfrmMain::ReleaseDocumentEngine()
+{
+    if (m_documentPage)
+        m_documentPage->Bind(nullptr, nullptr);
+    m_documents.reset();
 }
 
 void TfrmMain::InstallDocumentHooks()
@@ -136,9 +147,7 @@ void TfrmMain::ReleaseDocuments()
     hooks.showUnpaidMarker = nullptr;
     hooks.showEuroPanel = nullptr;
     hooks.rememberContact = nullptr;
-    if (m_documentPage)
-        m_documentPage->Bind(nullptr, nullptr);
-    m_documents.reset();
+    ReleaseDocumentEngine();
 }
 
 TFactuur* TfrmMain::Factuur() const
@@ -154,6 +163,14 @@ int TfrmMain::ListedDocumentKind() const
 
 void TfrmMain::EnterDocumentPage(int documentKind)
 {
+    // The engine reads the currencies when it is made; the first run or the settings may have
+    // chosen another main currency since.
+    const FactuurSetup setup = ReadFactuurSetup(OvraIni(), DataFolder());
+    if (setup.mainCurrency != m_documents->factuur->MainCurrency()) {
+        if (auto& save = m_dm->Rules().Hooks().saveEditedDocument)
+            save();
+        CreateDocumentEngine();
+    }
     TFactuur& factuur = *m_documents->factuur;
     factuur.SetListedType(documentKind);
     factuur.SetVatInclusive(m_admin->VatInclusive());

@@ -598,6 +598,27 @@ TEST_F(DocumentPageTest, RegisterHandsTheLineToTheTimeRegistrationProgram)
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
 }
 
+TEST_F(DocumentPageTest, AMainCurrencyChosenAfterTheStartIsTheNewDocumentsCurrency)
+{
+    // As after a first run: the window was made before the main currency was chosen.
+    WriteSetting(OvraIni(), QStringLiteral("MUNT"), QStringLiteral("BEF"));
+    window = Started();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(window->Factuur()->MainCurrency(), QStringLiteral("BEF"));
+    WriteSetting(OvraIni(), QStringLiteral("MUNT"), QStringLiteral("EUR"));
+    window->runChooser = [](TdlKiezer& chooser) {
+        QTest::keyClicks(chooser.SearchBox(), QStringLiteral("janss"));
+        QTest::mouseClick(chooser.OkButton(), Qt::LeftButton);
+        return chooser.Result();
+    };
+    ASSERT_TRUE(window->NewDocument(DT_SALESINVOICE));
+    TFactuur& factuur = *window->Factuur();
+    EXPECT_EQ(factuur.Header().F_CURRENCY, QStringLiteral("EUR"));
+    window->DocumentPage()->Grid()->MoveTo(0, window->DocumentPage()->Grid()->ColumnOfField(LF_DESCRIPTION));
+    factuur.ApplyCellEdit(LF_DESCRIPTION, QStringLiteral("A1"), 1);
+    EXPECT_DOUBLE_EQ(factuur.Line(0).Number(LF_NET, 0), 10.0);
+}
+
 TEST_F(DocumentPageTest, CancellingTheChooserMakesNoDocument)
 {
     Start();
