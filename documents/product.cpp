@@ -194,3 +194,8 @@ double QuantityToOrder(const ProductValues& product)
 {
     return ValueOr(product.P_Minimum, 0.0) - ValueOr(product.P_Quantity, 0.0);
 }
+
+bool IsContributionLine(const LineRecord& line)
+{
+    return line.Field(LF_PID).trimmed() == kContributionProduct;
+}

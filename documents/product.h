@@ -103,6 +103,8 @@ ProductLine MakeProductLine(const ProductValues& product, const LineRecord& type
 
 // The disposal contribution line for c euro (already multiplied by the quantity).
 LineRecord ContributionLine(double euroAmount, const PriceContext& context);
+// Whether the line is such a contribution line.
+bool IsContributionLine(const LineRecord& line);
 
 // The reorder rule: at or below the minimum stock.
 bool NeedsReorder(const ProductValues& product);

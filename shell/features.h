@@ -9,7 +9,11 @@
 enum class TFeature {
     Contacts,
     Products,
-    SalesDocuments,   // the document page
+    SalesDocuments,   // the document page, the listed types, new documents
+    DocumentNumbering,// conversions between types, duplicating, closing consolidated invoices
+    DocumentTemplates,// the template list and documents from templates
+    DocumentLists,    // document lists, turnover, invoicing years, the reorder list
+    ProductPrice,     // the price calculator
     Calendar,
     Reminders,
     CardDesigner,
@@ -25,7 +29,6 @@ enum class TFeature {
     Print,            // printing and preview of documents and lists
     ImportExport,
     Explorer,         // the explorer grid and its commands
-    DocumentTools,    // document conversions, turnover, invoicing years, stock
     CharacterMap,
     AddressBlock,
     Help,

@@ -4,6 +4,8 @@
 // text it is typed key by key into the explorer's quick-search box first, and the time each
 // key took until the list was painted is printed. Run it under a virtual screen:
 // xvfb-run -s "-screen 0 1280x800x24" quillon-screenshot ...
+// With QUILLON_SCREENSHOT_INVOICE=1 the picture shows a new invoice for the first contact with a
+// few products typed into it.
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +17,10 @@
 
 #include <cstdio>
 
+#include "data/dm.h"
+#include "data/engine/engine_rows.h"
 #include "data/newadministration.h"
+#include "documents/factuur.h"
 #include "foundation/homefolder.h"
 #include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
@@ -70,6 +75,22 @@ int main(int argc, char** argv)
     window.show();
     // A virtual screen has no window manager to maximise the window.
     window.setGeometry(window.screen()->availableGeometry());
+    if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_INVOICE") == 1) {
+        TDatabase& db = *window.DataModule()->Database();
+        QVariantList contact;
+        ReadFirstRow(db, QStringLiteral("SELECT nummer FROM Adressen ORDER BY ComName"), {}, &contact);
+        if (window.NewDocument(1, contact.value(0).toLongLong())) {
+            TFactuur& invoice = *window.Factuur();
+            int line = 1;
+            ForEachRow(db, QStringLiteral("SELECT P_CODE FROM Products ORDER BY P_ID LIMIT 5"), {},
+                       [&](const QVariantList& row) {
+                           invoice.ApplyCellEdit(LF_QUANTITY, QString::number(line + 1), line);
+                           invoice.ApplyCellEdit(LF_DESCRIPTION, row.value(0).toString(), line);
+                           invoice.AppendEmptyLine();
+                           line = invoice.LineCount();
+                       });
+        }
+    }
     QTimer::singleShot(1500, &app, [&] {
         if (args.size() > 5) {
             QLineEdit* box = window.Explorer()->SearchBox();

@@ -24,6 +24,7 @@
 #include "foundation/translate.h"
 #include "selections/selectionservice.h"
 #include "shell/windows/explorer.h"
+#include "shell/windows/mainwindow_documents.h"
 #include "shell/messagesink.h"
 #include "foundation/pictures.h"
 #include "foundation/widgets/translatewindow.h"
@@ -86,6 +87,7 @@ void TfrmMain::CreationSteps()
     }
     m_selections = std::make_unique<TSelectionService>(*m_dm);
     m_explorerWidget->SetListHooks(m_selections->ListHooks());
+    CreateDocumentEngine();
     InstallRecordHooks();
     LoadImageLists();
     DrawRecordIcon(kDefaultRecordIcon);
@@ -146,8 +148,9 @@ void TfrmMain::BuildWindow()
         m_notebook->addWidget(w);
     };
     addHost("RapportLayout", "PanelRapDesigner");
-    addHost("Facturen", nullptr);   // the document page hosts the document view
+    addHost("Facturen", nullptr);
     addHost("Calender", nullptr);   // the calendar window lives here while module 5 is current
+    BuildDocumentPage(m_notebook->widget(2));
     body->addWidget(m_notebook, 1);
 
     // The explorer grid docks here; the card designer's panel beside it.
@@ -280,6 +283,7 @@ void TfrmMain::InstallRecordHooks()
         UpdateCardCaption();
         m_explorerWidget->UpdateHeading();
     };
+    InstallDocumentHooks();
 }
 
 void TfrmMain::DrawRecordIcon(int icon)

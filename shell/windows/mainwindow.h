@@ -27,7 +27,14 @@ class QToolButton;
 class QVBoxLayout;
 class TAdministration;
 class TExplorer;
+class TDocumentPage;
+class TdlKiezer;
+class TFactuur;
 class Tdm;
+struct TDocumentParts;
+
+// The first action of a menu whose Dutch source caption is this one (sub-menus included).
+QAction* FindMenuAction(QMenu* menu, const QString& source);
 
 // What the start-up asks of units outside the main window. Each may stay empty: no splash,
 // no repair, no first-run set-up (which then counts as cancelled).
@@ -123,6 +130,18 @@ public:
     TExplorer* Explorer() const { return m_explorerWidget; }
     QTimer* ReminderTimer() const { return m_reminderTimer; }
 
+    // The sales documents: the page, the one engine, the type listed in module 7.
+    TDocumentPage* DocumentPage() const { return m_documentPage; }
+    TFactuur* Factuur() const;
+    int ListedDocumentKind() const;
+    // A new document of the type for a contact (0: the contact chooser asks), as "Toevoegen"
+    // in module 7 and "Document opmaken" in the contacts module make it. False when none was made.
+    bool NewDocument(int type, qint64 contactId = 0);
+    // The contact chooser; the chosen contact, TdlKiezer::kNewRecord for "Nieuw", 0 when cancelled.
+    qint64 ChooseContact(qint64 current, int callerModule);
+    // Runs a chooser that is set up and positioned (tests stand in for the user here).
+    std::function<qint64(TdlKiezer& chooser)> runChooser;
+
     // Work of later features (each empty until it lands).
     std::function<void()> reminderTick;          // asks the reminder window about due appointments
     // The keyboard state at the end; tests stand in for a held Shift key.
@@ -177,6 +196,18 @@ private:
     void EnterProducts(int previous);
     void EnterDocuments(int documentKind);
     void LocateRecord(qint64 id);
+
+    // mainwindow_documents.cpp: the document page, its engine and the document commands
+    void BuildDocumentPage(QWidget* host);
+    void CreateDocumentEngine();
+    void InstallDocumentHooks();
+    void ConnectDocumentCommands();
+    void EnterDocumentPage(int documentKind);
+    void LeaveDocumentPage();
+    void ReleaseDocuments();
+    void ReleaseDocumentEngine();
+    bool CanAddDocument() const;
+    void MakeDocumentForCurrentContact(int type);
 
     // mainwindow_close.cpp: closing and the end
     void CloseSteps();
@@ -247,4 +278,6 @@ private:
     TExplorer* m_explorerWidget = nullptr;
     QWidget* m_screenDesigner = nullptr;
     QTimer* m_reminderTimer = nullptr;
+    TDocumentPage* m_documentPage = nullptr;
+    std::unique_ptr<TDocumentParts> m_documents;
 };

@@ -61,6 +61,7 @@ void TfrmMain::EndSteps()
     TRecordHooks& hooks = m_dm->Rules().Hooks();
     hooks.drawRecordIcon = nullptr;
     hooks.refreshRecordCounter = nullptr;
+    ReleaseDocuments();
 
     QDir temp(ProgramFolder() + QStringLiteral("temp/"));
     if (temp.exists())

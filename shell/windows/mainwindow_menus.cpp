@@ -47,11 +47,7 @@ QString SourceOf(const QAction* action)
 
 QAction* FindAction(QMenu* menu, const QString& source)
 {
-    for (QAction* action : menu->actions()) {
-        if (SourceOf(action) == source)
-            return action;
-    }
-    return nullptr;
+    return FindMenuAction(menu, source);
 }
 
 // The help file of the language: help/help.html, helpf.html, helpe.html, helpd.html.
@@ -147,6 +143,15 @@ void TfrmMain::BuildMenus()
 void TfrmMain::PopupMenu(QToolButton* button, QMenu* menu, int offset)
 {
     menu->popup(button->mapToGlobal(QPoint(offset, button->height())));
+}
+
+QAction* FindMenuAction(QMenu* menu, const QString& source)
+{
+    for (QAction* action : menu->actions()) {
+        if (SourceOf(action) == source)
+            return action;
+    }
+    return nullptr;
 }
 
 void TfrmMain::ApplyMenuRule(QMenu* menu, int module)
@@ -345,7 +350,7 @@ void TfrmMain::BuildActions()
         {"actExplorer", NL("Verkenner"), QKeySequence(Qt::CTRL | Qt::Key_R), TFeature::Explorer},
         {"actAfdrukken", NL("Afdrukken"), QKeySequence(Qt::CTRL | Qt::Key_P), TFeature::Print},
         {"actLopendeAfspraken", NL("Lopende afspraken"), QKeySequence(Qt::CTRL | Qt::Key_M), TFeature::Reminders},
-        {"actProductPrijs", NL("Product prijs"), QKeySequence(Qt::CTRL | Qt::Key_E), TFeature::DocumentTools},
+        {"actProductPrijs", NL("Product prijs"), QKeySequence(Qt::CTRL | Qt::Key_E), TFeature::ProductPrice},
     };
     for (const Command& c : commands) {
         auto* action = new QAction(c.caption, this);
@@ -438,7 +443,7 @@ void TfrmMain::UpdateExplorerCommands()
     const bool listActive = lists.ActiveList(m_module) != 0;
     const bool recordCommands = open && (!listActive || m_module == 7);
     const struct { const char* action; const char* item; bool enabled; } states[] = {
-        {"actToevoegen", "Toevoegen", recordCommands && m_explorerWidget->CanAdd()},
+        {"actToevoegen", "Toevoegen", recordCommands && (m_explorerWidget->CanAdd() || CanAddDocument())},
         {"actVerwijderen", "Verwijderen", recordCommands && listing},
         {"actAllesSelecteren", "Alles selecteren", open && listing && m_explorerWidget->CanSelectAll()},
         {"actSelectieOpheffen", "Selectie opheffen", open && listing && m_explorerWidget->CanClearSelection()},

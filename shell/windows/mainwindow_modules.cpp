@@ -215,7 +215,7 @@ void TfrmMain::EnterDocuments(int documentKind)
             return;
         if (!m_dm->TabFact->Active())
             m_dm->TabFact->Open();
-        // The document list (by documentKind) and the grid colours come with the document view.
+        EnterDocumentPage(documentKind);
     }
     m_dm->TabFact->Last();
     for (TTable* table : {m_dm->tabContacts, m_dm->tabProducts}) {
@@ -244,8 +244,7 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
         PressModuleButton(m_btnProducts, false);
         break;
     case 7: {
-        if (auto& save = m_dm->Rules().Hooks().saveEditedDocument)
-            save();
+        LeaveDocumentPage();
         PressModuleButton(m_btnDocuments, false);
         TTable* documents = m_dm->TabFact;
         if (documents->Active()) {

@@ -226,9 +226,11 @@ TEST_F(MainWindowTest, UnbuiltCommandsStayHiddenAndTheExplorerCommandsWork)
     MakeAdministration();
     auto w = Started();
     ASSERT_TRUE(started);
-    for (const char* hidden : {"btnMenuCalender", "btnMenuFacs", "btnLayoutLijsten", "btnLayoutEmail", "btnLayoutWord",
+    for (const char* hidden : {"btnMenuCalender", "btnLayoutLijsten", "btnLayoutEmail", "btnLayoutWord",
                                "btnMMSelecties"})
         EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(hidden))->isHidden()) << hidden;
+    // The documents page is built.
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMenuFacs"))->isHidden());
     auto* bar = w->findChild<QToolBox*>(QStringLiteral("LookOut1"));
     ASSERT_EQ(bar->count(), 1) << "only the Menu page has working buttons";
     EXPECT_EQ(bar->itemText(0), QStringLiteral("Menu"));
