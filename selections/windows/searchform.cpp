@@ -29,13 +29,13 @@
 #include "foundation/dates.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
-#include "foundation/settingsfile.h"
 #include "foundation/textfile.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "foundation/widgets/bledit.h"
 #include "selections/condition.h"
 #include "selections/searchquery.h"
+#include "selections/storesearchresult.h"
 #include "selections/valueinput.h"
 
 namespace {
@@ -420,8 +420,7 @@ int TfrmZoeken::Search()
         return -1;
     m_found.count = m_result->RecordCount();
     ShowResult(m_found.count > 0);
-    if (m_found.count > 0 && IsSelectionContext(m_setup.context) && m_setup.openWizard
-        && !ReadSettingBool(m_setup.ovraIni, QStringLiteral("DONTSHOWZOEKEN")))
+    if (m_setup.openWizard && SearchWizardWanted(m_setup.ovraIni, m_setup.context, m_found.count))
         OpenWizard();
     return m_found.count;
 }

@@ -417,7 +417,7 @@ QImage Ring(int height)
     painter.end();
     QImage keyed(kRingWidth, height, QImage::Format_RGB32);
     keyed.fill(kMagenta);
-    PutKeyed(keyed, ring, 0, 0);
+    PutKeyed(keyed, ring, 0, 0, kButtonFace);
     return keyed;
 }
 
@@ -432,7 +432,7 @@ QImage Bell()
 {
     QImage bell(16, 16, QImage::Format_RGB32);
     bell.fill(kMagenta);
-    PutKeyed(bell, RenderIcon(QStringLiteral("notifications"), 16), 0, 0);
+    PutKeyed(bell, RenderIcon(QStringLiteral("notifications"), 16), 0, 0, kButtonFace);
     return bell;
 }
 

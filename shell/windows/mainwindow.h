@@ -64,6 +64,7 @@ struct TStartupServices
 // closing leaves the module and frees the administration; the destructor deletes temp/, makes
 // the exit backups and marks the clean exit.
 class TSelectionService;
+struct TSearchResult;
 
 class TfrmMain : public QMainWindow
 {
@@ -94,6 +95,8 @@ public:
     // "Zoeken" (Ctrl+F): the search form over the current module.
     bool CanSearch() const;
     void OnSearch();
+    // The wizard that keeps a search result in a selection; true when it closed with OK.
+    bool OpenSearchWizard(const TSearchResult& result);
     const StartupSettings& Settings() const { return m_settings; }
 
     // Frees the open administration and opens data folder + name; the status tells the rest.

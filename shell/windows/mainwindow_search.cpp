@@ -12,6 +12,7 @@
 #include "foundation/homefolder.h"
 #include "selections/selectionservice.h"
 #include "selections/windows/searchform.h"
+#include "selections/windows/searchwizard.h"
 #include "shell/windows/explorer.h"
 
 bool TfrmMain::CanSearch() const
@@ -48,6 +49,7 @@ void TfrmMain::OnSearch()
             if (const std::optional<TSelectionInfo> active = selections->Find(setup.activeSelection))
                 setup.activeSelectionName = SelectionDisplayName(*active);
         }
+        setup.openWizard = [this](const TSearchResult& result) { return OpenSearchWizard(result); };
     }
     setup.locate = [this, view](const QVariant& identifier) {
         if (view->FieldCount() == 0 || !view->Locate(view->Field(0)->FieldName(), identifier))
@@ -60,4 +62,30 @@ void TfrmMain::OnSearch()
         m_explorerWidget->UpdateHeading();
     };
     OpenSearch(this, setup);
+}
+
+bool TfrmMain::OpenSearchWizard(const TSearchResult& result)
+{
+    TSelections* selections = m_selections->Of(m_module);
+    if (!selections)
+        return false;
+    TSearchWizardSetup setup(*selections);
+    setup.where = result.where;
+    setup.resultCount = result.count;
+    setup.module = m_module;
+    setup.plural = m_admin->Module() ? m_admin->Module()->Plural() : QString();
+    setup.activeSelection = m_selections->ActiveSelection(m_module);
+    setup.ovraIni = OvraIni();
+    setup.programFolder = ProgramFolder();
+    setup.selectionsPageAvailable = IsFeatureAvailable(TFeature::Selections);
+    setup.activate = [this](int number) {
+        if (m_selections->Activate(m_module, number))
+            m_explorerWidget->RefreshExplorer();
+    };
+    setup.membersChanged = [this](int) {
+        if (TDataSet* view = m_dataSource ? m_dataSource->DataSet() : nullptr; view && view->Active())
+            view->Refresh();
+        m_explorerWidget->UpdateHeading();
+    };
+    return RunSearchWizard(this, setup);
 }
