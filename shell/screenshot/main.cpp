@@ -5,9 +5,11 @@
 // key took until the list was painted is printed. Run it under a virtual screen:
 // xvfb-run -s "-screen 0 1280x800x24" quillon-screenshot ...
 // With QUILLON_SCREENSHOT_INVOICE=1 the picture shows a new invoice for the first contact with a
-// few products typed into it.
+// few products typed into it. With QUILLON_SCREENSHOT_SEARCH=<text> it shows the search form
+// having found the contacts whose place holds the text.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -28,6 +30,7 @@
 #include "shell/windows/explorer.h"
 #include "shell/windows/mainwindow.h"
 #include "foundation/widgets/install.h"
+#include "selections/windows/searchform.h"
 
 int main(int argc, char** argv)
 {
@@ -104,9 +107,33 @@ int main(int argc, char** argv)
                 std::printf("key '%s': %.2f ms\n", qPrintable(QString(c)), timer.nsecsElapsed() / 1e6);
             }
         }
-        const QPixmap shot = window.screen()->grabWindow(0);
-        const bool saved = shot.save(args.at(2), "PNG");
-        std::printf("%s %dx%d\n", saved ? "saved" : "NOT saved", shot.width(), shot.height());
+        const auto grab = [&] {
+            const QPixmap shot = window.screen()->grabWindow(0);
+            const bool saved = shot.save(args.at(2), "PNG");
+            std::printf("%s %dx%d\n", saved ? "saved" : "NOT saved", shot.width(), shot.height());
+            return saved;
+        };
+        bool saved = false;
+        const QString searched = qEnvironmentVariable("QUILLON_SCREENSHOT_SEARCH");
+        if (searched.isEmpty()) {
+            saved = grab();
+        } else {
+            QTimer::singleShot(500, &app, [&] {
+                auto* form = qobject_cast<TfrmZoeken*>(QApplication::activeModalWidget());
+                if (!form)
+                    return;
+                auto* field = form->findChild<QComboBox*>(QStringLiteral("cbVeld1"));
+                field->setCurrentIndex(field->findData(QStringLiteral("Place"), Qt::UserRole, Qt::MatchFixedString));
+                form->findChild<QComboBox*>(QStringLiteral("cbExpr1"))->setCurrentIndex(1);
+                form->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->setText(searched);
+                std::printf("found %d\n", form->Search());
+                QTimer::singleShot(500, form, [&, form] {
+                    saved = grab();
+                    form->reject();
+                });
+            });
+            window.OnSearch();
+        }
         window.close();
         app.exit(saved ? 0 : 1);
     });
