@@ -9,14 +9,17 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include "data/dm.h"
+#include "foundation/settingsfile.h"
 #include "data/engine/table.h"
 #include "selections/selectionservice.h"
 #include "selections/windows/searchform.h"
+#include "selections/windows/searchwizard.h"
 #include "shell/windows/explorer.h"
 
 namespace {
@@ -216,4 +219,50 @@ TEST_F(MainWindowExplorerTest, CtrlFSearchesTheModuleAndAResultRowMovesItsRecord
     EXPECT_EQ(contacts->FieldByName(QStringLiteral("ComName"))->AsString(), QStringLiteral("Dupont"));
     // The conditions are kept for the next search of contacts.
     EXPECT_TRUE(ReadSetting(w->Administration()->AdminIni(), QStringLiteral("FILTERSTRING1")).contains(QStringLiteral("dup")));
+}
+
+TEST_F(MainWindowExplorerTest, ASearchResultIsKeptInASelectionThroughTheWizard)
+{
+    MakeAdministration();
+    WriteSetting(OvraIni(), QStringLiteral("DONTSHOWZOEKEN"), QStringLiteral("FALSE"));
+    auto w = Started();
+    ASSERT_TRUE(started);
+    w->show();
+    ASSERT_NO_FATAL_FAILURE(AddContacts(*w));
+    TSelections* selections = w->Selections()->Of(1);
+    // Opening the contacts gave the category table its search result selection.
+    ASSERT_TRUE(selections->Find(1));
+
+    bool wizardShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfrmZoeken*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        auto* field = form->findChild<QComboBox*>(QStringLiteral("cbVeld1"));
+        field->setCurrentIndex(field->findData(QStringLiteral("Name"), Qt::UserRole, Qt::MatchFixedString));
+        form->findChild<QComboBox*>(QStringLiteral("cbExpr1"))->setCurrentIndex(1);  // "bevat"
+        // The wizard follows the search: into the existing search result selection.
+        QTimer::singleShot(0, [&] {
+            auto* wizard = qobject_cast<TdlgWMZoek*>(QApplication::activeModalWidget());
+            if (!wizard)
+                return;
+            wizardShown = true;
+            wizard->NextButton()->click();
+            wizard->NextButton()->click();
+            if (QApplication::activeModalWidget() == wizard)
+                wizard->reject();
+        });
+        auto* value = form->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+        value->setFocus();
+        QTest::keyClicks(value, QStringLiteral("s"));
+        QTest::keyClick(value, Qt::Key_Return);
+        if (QApplication::activeModalWidget() == form)
+            form->reject();
+    });
+    w->OnSearch();
+    EXPECT_TRUE(wizardShown);
+    // Of the names "Jan", "Smits" and "Dupont" only Smits holds an s.
+    EXPECT_EQ(selections->MemberCount(1), 1);
+    EXPECT_EQ(selections->Find(1)->count, 1);
+    EXPECT_TRUE(Said(QStringLiteral("werden toegevoegd aan selectie"))) << messages.join(QLatin1Char('\n')).toStdString();
 }
