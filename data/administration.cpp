@@ -66,7 +66,8 @@ void TAdministration::Open()
     DeleteFiles(m_folder, QStringLiteral("*.bup"), false, QDateTime(QDate::currentDate(), QTime(0, 0)));
     m_contactsSort = ReadSortColumn(AdminIni(), QStringLiteral("VELDNR1"), 5);
     m_productsSort = ReadSortColumn(AdminIni(), QStringLiteral("VELDNR6"), 1);
-    m_documentsSort = ReadSortColumn(AdminIni(), QStringLiteral("VELDNR7"), 13);
+    // Without a stored choice the documents list by "FNR+DATUM", wherever that column sits.
+    m_documentsSort = ReadSortColumn(AdminIni(), QStringLiteral("VELDNR7"), -1);
     if (!m_dm) {
         m_status = asTablesFailed;
         m_reason = QStringLiteral("no data module");
@@ -200,10 +201,20 @@ int TAdministration::SortColumn(int module) const
     case 6:
         return m_productsSort;
     case 7:
-        return m_documentsSort;
+        return m_documentsSort >= 0 ? m_documentsSort : DefaultDocumentsSortColumn();
     default:
         return 1;
     }
+}
+
+int TAdministration::DefaultDocumentsSortColumn() const
+{
+    // The document number with its date and total; 13 where the table has no such column.
+    if (m_dm && m_dm->TabFact) {
+        if (TField* field = m_dm->TabFact->FindField(QStringLiteral("FNR+DATUM")))
+            return field->Index();
+    }
+    return 13;
 }
 
 void TAdministration::SetSortColumn(int module, int position)

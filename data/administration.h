@@ -64,6 +64,7 @@ public:
     void SetSortColumn(int module, int position);
 
 private:
+    int DefaultDocumentsSortColumn() const;
     void Open();
     bool BindTables();
     bool OpenShared();

@@ -164,7 +164,10 @@ TEST_F(Administration, SortColumnsAndTheirDefaults)
         EXPECT_EQ(admin->SortColumn(1), c.expected) << (c.stored ? c.stored : "absent");
         EXPECT_EQ(admin->SortColumn(0), c.expected);
         EXPECT_EQ(admin->SortColumn(6), 1);
-        EXPECT_EQ(admin->SortColumn(7), 13);
+        // Without a stored choice the documents list by their number, date and total.
+        TField* sortField = dm.TabFact->Field(admin->SortColumn(7));
+        ASSERT_NE(sortField, nullptr);
+        EXPECT_EQ(sortField->FieldName().toUpper(), QStringLiteral("FNR+DATUM"));
         EXPECT_EQ(admin->SortColumn(5), 1);
     }
     auto admin = Open();
