@@ -14,9 +14,12 @@ std::optional<DocumentContact> ReadDocumentContact(TDatabase& db, int contactId)
         return columns.contains(QString::fromLatin1(name), Qt::CaseInsensitive);
     };
     const bool points = has("C_POINTS");
+    const bool code = has("C_CODE");
     QString sql = QStringLiteral("SELECT ComName, Address, Zip, Place");
     if (points)
         sql += QStringLiteral(", C_POINTS");
+    if (code)
+        sql += QStringLiteral(", C_CODE");
     sql += QStringLiteral(" FROM Adressen WHERE nummer = ?");
     QVariantList row;
     if (ReadFirstRow(db, sql, {contactId}, &row) != RowRead::Found)
@@ -30,6 +33,8 @@ std::optional<DocumentContact> ReadDocumentContact(TDatabase& db, int contactId)
         contact.C_POINTS = row.value(4).toDouble();
     else if (points)
         contact.C_POINTS = 0.0;
+    if (code)
+        contact.C_CODE = row.value(points ? 5 : 4).toString();
     return contact;
 }
 

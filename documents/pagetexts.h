@@ -17,6 +17,7 @@ struct DocumentContact
     QString Zip;
     QString Place;
     std::optional<double> C_POINTS;   // only when the contacts keep points
+    std::optional<QString> C_CODE;    // only when the contacts have that column
 };
 
 // The contact with that `nummer`; nothing when there is none (or the table cannot be read).

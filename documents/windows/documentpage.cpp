@@ -7,6 +7,7 @@
 #include "documents/windows/changeinvtotal.h"
 #include "documents/windows/invoicedialog.h"
 #include "documents/windows/invoiceline.h"
+#include "documents/documentheader.h"
 #include "documents/pagetexts.h"
 #include "documents/productcatalog.h"
 #include "documents/productlines.h"
@@ -450,6 +451,9 @@ void TDocumentPage::ContactClicked()
     if (table->State() == TDataSetState::Browse && !table->Edit())
         return;
     table->FieldByName(QStringLiteral("F_CID"))->SetValue(chosen);
+    // A consolidated invoice carries its contact's code in the free field.
+    if (table->FieldByName(QStringLiteral("F_TYPE"))->AsInteger() == DT_CONSOLIDATED && contact->C_CODE)
+        table->FieldByName(QStringLiteral("F_FREE"))->SetValue(*contact->C_CODE);
     if (!table->Post()) {
         table->Cancel();
         return;

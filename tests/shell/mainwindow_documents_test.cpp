@@ -632,3 +632,27 @@ TEST_F(DocumentPageTest, CancellingTheChooserMakesNoDocument)
 }
 
 } // namespace
+
+TEST_F(DocumentPageTest, AnotherContactOnAConsolidatedInvoiceBringsItsCodeAlong)
+{
+    {
+        QString error;
+        auto db = TDatabase::Open(Folder() + QStringLiteral("admin.sqlite"), DataFolder() + QStringLiteral("shared.sqlite"),
+                                  &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        if (!TableColumnNames(*db, QStringLiteral("Adressen")).contains(QStringLiteral("C_CODE"), Qt::CaseInsensitive)) {
+            ASSERT_TRUE(db->Exec(QStringLiteral("ALTER TABLE Adressen ADD COLUMN C_CODE VARCHAR(20)")));
+            ASSERT_TRUE(RepairFieldDefinitions(db->sql(), Folder(), QStringLiteral("Adressen")));
+        }
+        ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName, C_CODE) VALUES (901, 'Peeters BV', 'PB01')")));
+    }
+    Start();
+    ASSERT_TRUE(window->NewDocument(DT_CONSOLIDATED));
+    ASSERT_EQ(window->Factuur()->Header().F_CID, 900);
+    chosenName = QStringLiteral("peeters b");
+    page->ContactButton()->click();
+    TTable* header = window->DataModule()->TabFact;
+    EXPECT_EQ(header->FieldByName(QStringLiteral("F_CID"))->AsInteger(), 901);
+    EXPECT_EQ(header->FieldByName(QStringLiteral("F_FREE"))->AsString(), QStringLiteral("PB01"));
+    EXPECT_TRUE(Said(QStringLiteral("vervangen worden door contact <Peeters BV>")));
+}
