@@ -8,6 +8,7 @@
 #include "data/documentstore_sql.h"
 #include "data/tabletemplate.h"
 #include "documents/factuur.h"
+#include "documents/stockposting.h"
 #include "foundation/homefolder.h"
 
 #include <QCoreApplication>
@@ -195,6 +196,104 @@ bool MakeAdministration(const QString& folder)
     return true;
 }
 
+double StockOf(sqlite3* db, int productId)
+{
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT P_Quantity FROM Products WHERE P_ID = ?", -1, &read, nullptr);
+    sqlite3_bind_int(read, 1, productId);
+    const double stock = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_double(read, 0) : 1e9;
+    sqlite3_finalize(read);
+    return stock;
+}
+
+// The same stock moves by hand: one transaction, the products' quantities and the lock flag.
+void PlainLock(sqlite3* db, int documentId, const QList<LineRow>& rows, bool locked)
+{
+    Run(db, "BEGIN");
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE Products SET P_Quantity = P_Quantity + ? WHERE P_ID = ?", -1, &update, nullptr);
+    for (const LineRow& row : rows) {
+        sqlite3_bind_double(update, 1, (locked ? -1 : 1) * row.FL_AMOUNT.value_or(1.0));
+        sqlite3_bind_int(update, 2, int(row.FL_PID.value_or(0)));
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    }
+    sqlite3_finalize(update);
+    sqlite3_stmt* flag = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE factuur SET F_LOCKED = ? WHERE F_ID = ?", -1, &flag, nullptr);
+    sqlite3_bind_int(flag, 1, locked ? 1 : 0);
+    sqlite3_bind_int(flag, 2, documentId);
+    sqlite3_step(flag);
+    sqlite3_finalize(flag);
+    Run(db, "COMMIT");
+}
+
+// Locking and unlocking a 100-line invoice whose every line is a product in stock.
+void LockSection(Tdm& dm, const QString& currencyFolder, const QString& admin, const QList<LineRow>& rows)
+{
+    sqlite3* h = dm.Database()->handle();
+    // The products table of a real administration comes from its template; the stock move
+    // reads only these columns.
+    Run(h, "CREATE TABLE IF NOT EXISTS Products (P_ID INTEGER PRIMARY KEY, P_CODE VARCHAR(20), "
+           "P_NAME VARCHAR(50), P_Quantity FLOAT)");
+    Run(h, "BEGIN");
+    for (const LineRow& row : rows) {
+        const QByteArray sql = "INSERT OR REPLACE INTO Products (P_ID, P_CODE, P_NAME, P_Quantity) VALUES ("
+                               + QByteArray::number(int(row.FL_PID.value_or(0))) + ", 'B"
+                               + QByteArray::number(int(row.FL_PID.value_or(0))) + "', 'Bench', 1000)";
+        if (!Run(h, sql.constData())) {
+            std::printf("cannot add the products: %s\n", sqlite3_errmsg(h));
+            return;
+        }
+    }
+    Run(h, "COMMIT");
+    FactuurSetup setup;
+    setup.options.USEIVK = false;
+    setup.currencyFolder = currencyFolder;
+    setup.mainCurrency = QStringLiteral("EUR");
+    TFactuur doc(nullptr, setup, [](const QString& text) { std::printf("notice: %s\n", qPrintable(text)); });
+    doc.SetStockUpdate(StockUpdateOn([&dm] { return dm.Database(); }, [admin] { return admin; }));
+    SqlDocumentStore store(dm);
+    DocumentBinder binder(dm, doc, store, [](const QString& text) { std::printf("notice: %s\n", qPrintable(text)); });
+    binder.SetDocumentsShown(true);
+    dm.TabFact->FindKey(1);
+    DocumentHeader header;
+    store.ReadHeader(&header);
+    doc.LoadLines(header, rows);
+    doc.SetEditState(TFactuur::Edit);
+    if (!doc.SaveLines())
+        return;
+    std::vector<double> locks, unlocks;
+    for (int round = 0; round < 30; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool locked = doc.SetLocked(true);
+        locks.push_back(timer.nsecsElapsed() / 1e6);
+        if (round == 0 && StockOf(h, int(rows.at(1).FL_PID.value_or(0))) >= 1000) {
+            std::printf("the lock moved no stock\n");
+            return;
+        }
+        timer.restart();
+        const bool unlocked = doc.SetLocked(false);
+        unlocks.push_back(timer.nsecsElapsed() / 1e6);
+        if (!locked || !unlocked) {
+            std::printf("the lock failed\n");
+            return;
+        }
+    }
+    const Timing plain = Measure(30, [&] {
+        PlainLock(h, 1, rows, true);
+        PlainLock(h, 1, rows, false);
+    });
+    const auto timing = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return Timing{v[v.size() / 2], v.front()};
+    };
+    std::printf("Lock of a %d-line invoice, every line a product in stock\n", int(rows.size()));
+    PrintBeside("  lock: stock and points, one transaction", timing(locks), Timing{plain.median / 2, plain.best / 2}, 50.0);
+    PrintBeside("  unlock", timing(unlocks), Timing{plain.median / 2, plain.best / 2}, 50.0);
+}
+
 void TablesSection(const QString& root, const QString& currencyFolder, const QList<LineRow>& rows)
 {
     const QString data = root + QStringLiteral("/data/");
@@ -243,6 +342,7 @@ void TablesSection(const QString& root, const QString& currencyFolder, const QLi
         PrintBeside("  load: header, lines, records, totals", load, plainLoad, 20.0);
         PrintBeside("  save: one transaction, header posted", save, plainSave, 50.0);
     }
+    LockSection(dm, currencyFolder, admin, rows.mid(0, 100));
 }
 
 } // namespace
