@@ -4,6 +4,7 @@
 #include "documents/money.h"
 
 #include "data/engine/dataset.h"
+#include "data/engine/engine_editing.h"
 #include "data/engine/field.h"
 
 #include "foundation/numbers.h"
@@ -118,9 +119,7 @@ bool StoreProductPrices(TDataSet& products, const ProductPriceColumns& columns, 
         if (!std::isfinite(x))
             return fail(QStringLiteral("not a finite amount"));
     }
-    const bool editing =
-        products.State() == TDataSetState::Edit || products.State() == TDataSetState::Insert;
-    if (!editing && !products.Edit())
+    if (!IsEditing(products) && !products.Edit())
         return fail(products.LastError());
     const std::pair<QString, double> values[] = {
         {QStringLiteral("P_PRICE"), prices.purchase.currency},

@@ -1,6 +1,7 @@
 #include "documents/supplierchoice.h"
 
 #include "data/engine/dataset.h"
+#include "data/engine/engine_editing.h"
 #include "data/engine/engine_rows.h"
 #include "data/engine/field.h"
 
@@ -41,8 +42,7 @@ bool StoreSupplier(TDataSet& products, const SupplierContact& supplier, QString*
             *error = products.LastError();
         return false;
     };
-    const bool editing = products.State() == TDataSetState::Edit || products.State() == TDataSetState::Insert;
-    if (!editing && !products.Edit())
+    if (!IsEditing(products) && !products.Edit())
         return fail();
     if (!products.FieldByName(kSupplierNumber)->SetValue(supplier.number))
         return fail();
@@ -63,7 +63,7 @@ bool ChooseProductSupplier(TDataSet& products, TDatabase& db,
                                               {supplier->companyName});
     if (Ask(question, false) != AskFirst)
         return false;
-    const bool wasEditing = products.State() == TDataSetState::Edit || products.State() == TDataSetState::Insert;
+    const bool wasEditing = IsEditing(products);
     QString error;
     if (StoreSupplier(products, *supplier, &error))
         return true;

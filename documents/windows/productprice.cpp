@@ -4,6 +4,7 @@
 #include "documents/linerecord.h"
 
 #include "data/engine/dataset.h"
+#include "data/engine/engine_editing.h"
 #include "data/engine/field.h"
 
 #include "foundation/messages.h"
@@ -44,11 +45,6 @@ QString Percentage(double x)
     return FixedText(0, 2, x);
 }
 
-bool IsEditing(const TDataSet& data)
-{
-    return data.State() == TDataSetState::Edit || data.State() == TDataSetState::Insert;
-}
-
 } // namespace
 
 TdlProductPrice::TdlProductPrice(TDataSet& products, const ProductPriceColumns& columns,
@@ -63,6 +59,9 @@ TdlProductPrice::TdlProductPrice(TDataSet& products, const ProductPriceColumns& 
     setObjectName(QStringLiteral("dlProductPrice"));
     setWindowTitle(Translate(NL("Product prijs")));
     BuildWindow();
+    ShowColumns();
+    RestoreChoices();
+    ConnectEdits();
     ShowValues(nullptr);
     ApplyChoices();
 }
@@ -158,7 +157,10 @@ void TdlProductPrice::BuildWindow()
         setTabOrder(order[i - 1], order[i]);
     connect(m_ok, &QPushButton::clicked, this, &TdlProductPrice::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
 
+void TdlProductPrice::ShowColumns()
+{
     // The euro column exists only for a product in another currency; a VAT-inclusive
     // administration types its prices with VAT.
     for (QWidget* euro : std::initializer_list<QWidget*>{m_column[Side::Euro], m_purchase[Side::Euro],
@@ -170,7 +172,10 @@ void TdlProductPrice::BuildWindow()
     m_selling[Side::Currency]->setVisible(!m_setup.vatInclusive);
     m_selling[Side::Euro]->setVisible(!m_setup.vatInclusive && m_currency.euroShown);
     setFixedWidth(m_currency.euroShown ? kWidthWithEuro : kWidthWithoutEuro);
+}
 
+void TdlProductPrice::RestoreChoices()
+{
     const ProductPriceChoices choices = ReadProductPriceChoices(m_setup.ovraIni);
     m_column[Side::Euro]->setChecked(choices.euro);
     m_column[Side::Currency]->setChecked(!choices.euro);
@@ -178,7 +183,10 @@ void TdlProductPrice::BuildWindow()
     m_including->setChecked(!choices.excludingVat);
     for (QRadioButton* choice : {m_column[Side::Currency], m_column[Side::Euro], m_excluding, m_including})
         connect(choice, &QRadioButton::toggled, this, &TdlProductPrice::ApplyChoices);
+}
 
+void TdlProductPrice::ConnectEdits()
+{
     for (const Side side : {Side::Currency, Side::Euro}) {
         Connect(m_purchase[side], [this, side](double x) { m_calculator.SetPurchase(side, x); });
         Connect(m_selling[side], [this, side](double x) { m_calculator.SetSellingExclusive(side, x); });

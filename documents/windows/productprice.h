@@ -63,6 +63,9 @@ protected:
 
 private:
     void BuildWindow();
+    void ShowColumns();
+    void RestoreChoices();
+    void ConnectEdits();
     TBlEdit* NewEdit(const char* name);
     void ApplyChoices();
     void Connect(TBlEdit* edit, const std::function<void(double value)>& typed);
