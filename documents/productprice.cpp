@@ -18,11 +18,12 @@ double ProductPriceCalculator::Other(Side from, double value, double fallback) c
 
 void ProductPriceCalculator::Load(Amounts purchase, double vat, Amounts selling, bool vatInclusiveSelling)
 {
-    m_vat = vat;
+    // A stored VAT below 0 is one the dialog refuses; at -100 % no excluding price exists.
+    m_vat = vat >= 0.0 ? vat : 0.0;
     m_purchase = {RoundHalfEven(m_currencyDecimals, purchase.currency), RoundHalfEven(m_euroDecimals, purchase.euro)};
     selling = {RoundHalfEven(m_currencyDecimals, selling.currency), RoundHalfEven(m_euroDecimals, selling.euro)};
     if (vatInclusiveSelling) {
-        const double factor = (vat + 100.0) / 100.0;
+        const double factor = (m_vat + 100.0) / 100.0;
         selling = {selling.currency / factor, selling.euro / factor};
     }
     m_selling = selling;

@@ -29,6 +29,7 @@ class TAdministration;
 class TExplorer;
 class TDocumentPage;
 class TdlKiezer;
+class TdlProductPrice;
 class TFactuur;
 class Tdm;
 struct TDocumentParts;
@@ -144,6 +145,13 @@ public:
     qint64 ChooseContact(qint64 current, int callerModule);
     // Runs a chooser that is set up and positioned (tests stand in for the user here).
     std::function<qint64(TdlKiezer& chooser)> runChooser;
+    // "Product prijs" on the current product for the price field; true when OK stored it.
+    bool OpenProductPrice(const QString& priceField);
+    // The product card's supplier button: the contact chooser, then the question; true when
+    // the current product was posted with the chosen supplier.
+    bool ChooseProductSupplier();
+    // Runs the price calculator (tests stand in for the user here).
+    std::function<int(TdlProductPrice& dialog)> runProductPrice;
 
     // Work of later features (each empty until it lands).
     std::function<void()> reminderTick;          // asks the reminder window about due appointments
@@ -211,6 +219,9 @@ private:
     void ReleaseDocumentEngine();
     bool CanAddDocument() const;
     void MakeDocumentForCurrentContact(int type);
+
+    // mainwindow_products.cpp: the products module's commands
+    void ConnectProductCommands();
 
     // mainwindow_close.cpp: closing and the end
     void CloseSteps();

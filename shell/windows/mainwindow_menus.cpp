@@ -467,6 +467,7 @@ void TfrmMain::ConnectMenuCommands()
     if (QAction* search = FindAction(m_popSearch, QStringLiteral("Zoeken")))
         connect(search, &QAction::triggered, Command("actZoeken"), &QAction::trigger);
     connect(Command("actZoeken"), &QAction::triggered, this, &TfrmMain::OnSearch);
+    ConnectProductCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)
