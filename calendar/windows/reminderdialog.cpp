@@ -180,7 +180,10 @@ TReminderTicker::TReminderTicker(TCalendarStore& store, const QString& ovraIni, 
     playSound = [this](const QString& file) { return PlayWithSoundEffect(file); };
 }
 
-TReminderTicker::~TReminderTicker() = default;
+TReminderTicker::~TReminderTicker()
+{
+    delete m_dialog.data();
+}
 
 bool TReminderTicker::PlayWithSoundEffect(const QString& file)
 {
