@@ -55,6 +55,8 @@ TdlAppointments::TdlAppointments(TCalendarStore& store, QWidget* parent) : TfrmD
     layout->addWidget(m_caption);
     layout->addWidget(m_message, 1);
     layout->addLayout(row);
+    // A reminder line is long: date, time, reminder moment and subject.
+    resize(640, 420);
 
     connect(markAll, &QAction::triggered, this, &TdlAppointments::MarkAll);
     connect(edit, &QAction::triggered, this, &TdlAppointments::EditSelected);

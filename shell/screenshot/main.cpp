@@ -47,9 +47,12 @@ struct DemoAppointment
 };
 
 void AddDemoAppointment(TCalendarStore& store, const QDate& date, const QTime& time, const QString& subject,
-                        const QString& message, int leadMinutes)
+                        const QString& message, int leadMinutes, qint64 contact = 0, const QString& contactName = {})
 {
     TAppointment a;
+    a.contactNumber = contact;
+    a.contactName = contactName;
+    a.administration = contact ? store.Administration() : QString();
     a.date = date;
     a.time = time;
     a.subject = subject;
@@ -71,9 +74,13 @@ void ShowCalendar(TfrmMain& window, bool reminder)
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime soon = now.addSecs(20 * 60);
         const QDateTime later = now.addSecs(75 * 60);
+        QVariantList contact;
+        ReadFirstRow(*window.DataModule()->Database(), QStringLiteral("SELECT nummer, ComName FROM Adressen ORDER BY ComName"),
+                     {}, &contact);
         AddDemoAppointment(*store, soon.date(), QTime(soon.time().hour(), soon.time().minute()),
-                           soon.toString(QStringLiteral("HH:mm ")) + QStringLiteral("Drukproef nakijken met Janssens"),
-                           QStringLiteral("Kleurproef van de folder meebrengen."), 30);
+                           soon.toString(QStringLiteral("HH:mm ")) + QStringLiteral("Drukproef nakijken"),
+                           QStringLiteral("Kleurproef van de folder meebrengen."), 30, contact.value(0).toLongLong(),
+                           contact.value(1).toString());
         AddDemoAppointment(*store, later.date(), QTime(later.time().hour(), later.time().minute()),
                            later.toString(QStringLiteral("HH:mm ")) + QStringLiteral("Levering papier"),
                            QStringLiteral("200 riemen 80 g, magazijn achteraan."), 120);
@@ -83,8 +90,9 @@ void ShowCalendar(TfrmMain& window, bool reminder)
         ticker->Dialog()->List()->setCurrentRow(0);
         return;
     }
+    // The working week under way, or the coming one at the weekend.
     const QDate today = QDate::currentDate();
-    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    const QDate monday = today.addDays(today.dayOfWeek() >= 6 ? 8 - today.dayOfWeek() : 1 - today.dayOfWeek());
     const DemoAppointment week[] = {
         {0, QTime(9, 0), "09:00 Overleg drukproef", "Proeven van de brochure meebrengen.", 15},
         {0, QTime(9, 30), "09:30 Telefoon Peeters", "", 5},

@@ -106,8 +106,13 @@ void TfrmMain::ReleaseCalendar()
 {
     if (!m_calendar)
         return;
-    // The form keeps the chosen days in "cal.ini" as it goes.
-    delete m_calendar->form.data();
+    // Freed while shown (another administration opens): the form keeps the chosen days in
+    // "cal.ini" as it goes, the window looks as outside the calendar.
+    if (TfrmCal* form = CalendarForm()) {
+        delete form;
+        PressModuleButton(m_btnCalendar, false);
+        m_explorer->show();
+    }
     m_calendar.reset();
 }
 

@@ -457,4 +457,31 @@ TEST_F(CalendarWindowTest, LeavingTheCalendarGoesToTheAppointmentsOwnContactAndK
     EXPECT_EQ(window->CurrentModule(), 6);
 }
 
+// Another administration opened while the calendar is shown: the form, the reminder window
+// and the store go with the old connection, and the new one's appointments are read.
+TEST_F(CalendarWindowTest, AnotherAdministrationTakesTheCalendarAlong)
+{
+    MakeAdministration(QStringLiteral("Tweede"), false);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Add(today.addDays(5), QTime(9, 0), QStringLiteral("09:00 In Demo"));
+    EnterCalendar();
+    Activate();
+    Key(window.get(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(window->ReminderTicker()->Dialog()->isVisible());
+    ASSERT_EQ(window->OpenAdministration(QStringLiteral("Tweede")), asOpen);
+    EXPECT_EQ(window->CurrentModule(), 1);
+    EXPECT_EQ(window->CalendarForm(), nullptr);
+    EXPECT_FALSE(window->findChild<QToolButton*>(QStringLiteral("btnMenuCalender"))->isChecked());
+    EXPECT_TRUE(window->ExplorerPanel()->isVisible());
+    EXPECT_EQ(Store().Administration(), QStringLiteral("Tweede"));
+    // The shared calendar is still there, read through the new connection.
+    Activate();
+    Key(window.get(), Qt::Key_M, Qt::ControlModifier);
+    TdlAppointments* dialog = window->ReminderTicker()->Dialog();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->List()->count(), 1);
+    dialog->reject();
+    EXPECT_TRUE(EnterCalendar());
+}
+
 } // namespace
