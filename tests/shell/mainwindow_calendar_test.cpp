@@ -457,6 +457,31 @@ TEST_F(CalendarWindowTest, LeavingTheCalendarGoesToTheAppointmentsOwnContactAndK
     EXPECT_EQ(window->CurrentModule(), 6);
 }
 
+// The window's own shortcuts leave the grid its keys: typing into a slot and Ctrl+H.
+TEST_F(CalendarWindowTest, TheDayGridKeepsItsKeysInsideTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const qint64 id = Add(tomorrow, QTime(9, 0), QStringLiteral("09:00 Overleg"));
+    TfrmCal* form = EnterCalendar();
+    form->JumpTo(tomorrow, QTime(16, 0));
+    TDayGrid* grid = form->Grid();
+    grid->setFocus();
+    Activate();
+    // The first key opens the cell's editor, which takes the rest.
+    for (const QChar c : QStringLiteral("Nakijken"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    Key(QApplication::focusWidget(), Qt::Key_Return);
+    const QList<TAppointment> day = Store().OnDay(tomorrow);
+    ASSERT_EQ(day.size(), 2);
+    EXPECT_EQ(day.last().subject, QStringLiteral("Nakijken"));
+    EXPECT_EQ(day.last().time, QTime(16, 0));
+
+    form->JumpTo(tomorrow, QTime(9, 0));
+    ASSERT_TRUE(Store().Find(id)->remind);
+    Key(form->Grid(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_FALSE(Store().Find(id)->remind) << "Ctrl+H is the grid's while replacing is not built";
+}
+
 // Another administration opened while the calendar is shown: the form, the reminder window
 // and the store go with the old connection, and the new one's appointments are read.
 TEST_F(CalendarWindowTest, AnotherAdministrationTakesTheCalendarAlong)
