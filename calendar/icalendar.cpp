@@ -2,6 +2,7 @@
 
 #include "calendar/calendarstore.h"
 #include "calendar/calendartime.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 
 #include <QFile>
@@ -403,7 +404,19 @@ QByteArray ICalendarText(const QList<TAppointment>& appointments, const QDateTim
     return bytes;
 }
 
-bool ExportICalendar(TCalendarStore& store, const QList<QDate>& days, const QString& file, QString* error)
+namespace {
+
+bool WriteAppointments(const QList<TAppointment>& appointments, const QString& file, QString* error, int* written)
+{
+    if (written)
+        *written = int(appointments.size());
+    return WriteFile(file, ICalendarText(appointments, QDateTime::currentDateTime()), error);
+}
+
+} // namespace
+
+bool ExportICalendar(TCalendarStore& store, const QList<QDate>& days, const QString& file, QString* error,
+                     int* written)
 {
     QList<TAppointment> all;
     QSet<QDate> seen;
@@ -413,10 +426,26 @@ bool ExportICalendar(TCalendarStore& store, const QList<QDate>& days, const QStr
         seen.insert(day);
         all += store.OnDay(day);
     }
-    return WriteFile(file, ICalendarText(all, QDateTime::currentDateTime()), error);
+    return WriteAppointments(all, file, error, written);
 }
 
-bool ExportICalendar(TCalendarStore& store, const QDate& first, const QDate& last, const QString& file, QString* error)
+bool ExportICalendar(TCalendarStore& store, const QDate& first, const QDate& last, const QString& file, QString* error,
+                     int* written)
 {
-    return WriteFile(file, ICalendarText(store.Between(first, last), QDateTime::currentDateTime()), error);
+    return WriteAppointments(store.Between(first, last), file, error, written);
+}
+
+QString ICalendarImportSummary(const TICalendarImport& result)
+{
+    QString text = FillPlaceholders(Translate(NL("Toegevoegd: %d afspraken. Overgeslagen: %d.")),
+                                    {QString::number(result.added), QString::number(result.skipped)});
+    if (result.cut > 0)
+        text += QLatin1Char('\n')
+                + FillPlaceholders(Translate(NL("Boodschappen ingekort tot %d tekens: %d.")),
+                                   {QString::number(kMessageLimit), QString::number(result.cut)});
+    if (result.capped > 0)
+        text += QLatin1Char('\n')
+                + FillPlaceholders(Translate(NL("Herhalingen afgebroken na %d keer: %d afspraken.")),
+                                   {QString::number(kMaxOccurrences), QString::number(result.capped)});
+    return text;
 }

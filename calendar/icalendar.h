@@ -48,7 +48,13 @@ TICalendarImport ImportICalendar(TCalendarStore& store, const QString& file, con
 // pending reminder. An appointment at 12:00:00 whose subject has no time is a whole-day event.
 QByteArray ICalendarText(const QList<TAppointment>& appointments, const QDateTime& now);
 
-// Writes the appointments of the days, or of a range, to a file (atomically).
-bool ExportICalendar(TCalendarStore& store, const QList<QDate>& days, const QString& file, QString* error = nullptr);
+// What the user is told after an import: the appointments added and skipped, and what was
+// cut (messages, repetitions), translated.
+QString ICalendarImportSummary(const TICalendarImport& result);
+
+// Writes the appointments of the days, or of a range, to a file (atomically); *written gets
+// their number.
+bool ExportICalendar(TCalendarStore& store, const QList<QDate>& days, const QString& file, QString* error = nullptr,
+                     int* written = nullptr);
 bool ExportICalendar(TCalendarStore& store, const QDate& first, const QDate& last, const QString& file,
-                     QString* error = nullptr);
+                     QString* error = nullptr, int* written = nullptr);

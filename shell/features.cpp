@@ -12,7 +12,7 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
         std::array<bool, size_t(TFeature::Count)> a{};
         // What the main window carries itself.
         for (TFeature f : {TFeature::Contacts, TFeature::Products, TFeature::Explorer, TFeature::Search,
-                           TFeature::SalesDocuments, TFeature::ProductPrice,
+                           TFeature::SalesDocuments, TFeature::ProductPrice, TFeature::Calendar, TFeature::Reminders,
                            TFeature::CharacterMap, TFeature::Help, TFeature::Info, TFeature::Exit})
             a[size_t(f)] = true;
         return a;
@@ -57,8 +57,11 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Word-documenten", 1, TFeature::WordMerge},
             {"E-&mail", 1, TFeature::Email},
             {"Evenementen", 5, TFeature::Calendar},
+            {"Importeren uit iCalendar (.ics)...", 5, TFeature::Calendar},
+            {"Exporteren naar iCalendar (.ics)...", 5, TFeature::Calendar},
             {"Instellingen", 16759, TFeature::SettingsDialog},
-            {"Afdrukken", 5, TFeature::Calendar},
+            // The calendar prints through the report engine.
+            {"Afdrukken", 5, TFeature::Print},
             {"Scherm en database aanpassen", 169, TFeature::CardDesigner},
             {"Opslaan", 28, TFeature::CardDesigner},
             {"Opslaan als", 28, TFeature::CardDesigner},

@@ -54,6 +54,8 @@ const QList<MenuItemDef>& FileMenuItems()
         Item(NL("E-&mail"), 1),
         Separator(169),
         Item(NL("Evenementen"), 5),
+        Item(NL("Importeren uit iCalendar (.ics)..."), 5),
+        Item(NL("Exporteren naar iCalendar (.ics)..."), 5),
         Item(NL("Instellingen"), 16759),
         Item(NL("Afdrukken"), 5),
         Item(NL("Scherm en database aanpassen"), 169),

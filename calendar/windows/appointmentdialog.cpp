@@ -148,7 +148,7 @@ void TdlNewAppointment::OnTimeChanged()
 
 void TdlNewAppointment::ChooseContact()
 {
-    qint64 number = 0;
+    qint64 number = m_contactNumber;
     QString name;
     if (!m_hooks.chooseContact || !m_hooks.chooseContact(&number, &name))
         return;

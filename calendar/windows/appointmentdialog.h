@@ -21,8 +21,8 @@ class TMessageEdit;
 // What the appointment dialog asks of the rest of the program; each may be left empty.
 struct TAppointmentHooks
 {
-    // "Contact wijzigen": the user picks a contact; false when none was picked. Without it
-    // the button is hidden.
+    // "Contact wijzigen": the user picks a contact (number holds the linked one, 0 for none,
+    // to start from); false when none was picked. Without it the button is hidden.
     std::function<bool(qint64* number, QString* name)> chooseContact;
     // The history entry of an appointment linked to a contact of the open administration.
     std::function<void(const TAppointmentHistory& entry)> writeHistory;

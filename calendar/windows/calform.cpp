@@ -79,6 +79,8 @@ TfrmCal::TfrmCal(TCalendarStore& store, const QString& dataFolder, QWidget* pare
 TfrmCal::~TfrmCal()
 {
     m_grid->FinishEditing();
+    // A message being typed is kept: leaving the module need not move the focus first.
+    StoreMessage();
     if (m_entered)
         WriteChosenDays(ChosenDaysFile(m_dataFolder), ChosenDays());
 }

@@ -23,7 +23,7 @@ class TfrmCal : public QWidget
 public:
     // dataFolder holds "ovra.ini" and "cal.ini" (ends with "/").
     TfrmCal(TCalendarStore& store, const QString& dataFolder, QWidget* parent = nullptr);
-    // Keeps the chosen days in "cal.ini".
+    // Keeps the chosen days in "cal.ini" and a message being typed.
     ~TfrmCal() override;
 
     // Refills the day grid from the chosen days.

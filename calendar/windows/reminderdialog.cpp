@@ -55,6 +55,8 @@ TdlAppointments::TdlAppointments(TCalendarStore& store, QWidget* parent) : TfrmD
     layout->addWidget(m_caption);
     layout->addWidget(m_message, 1);
     layout->addLayout(row);
+    // A reminder line is long: date, time, reminder moment and subject.
+    resize(640, 420);
 
     connect(markAll, &QAction::triggered, this, &TdlAppointments::MarkAll);
     connect(edit, &QAction::triggered, this, &TdlAppointments::EditSelected);
@@ -180,7 +182,10 @@ TReminderTicker::TReminderTicker(TCalendarStore& store, const QString& ovraIni, 
     playSound = [this](const QString& file) { return PlayWithSoundEffect(file); };
 }
 
-TReminderTicker::~TReminderTicker() = default;
+TReminderTicker::~TReminderTicker()
+{
+    delete m_dialog.data();
+}
 
 bool TReminderTicker::PlayWithSoundEffect(const QString& file)
 {

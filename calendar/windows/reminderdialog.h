@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -78,6 +79,7 @@ class TReminderTicker
 public:
     // ovraIni: REMINDERSOUNDON and KALGELUID.
     TReminderTicker(TCalendarStore& store, const QString& ovraIni, QWidget* mainWindow);
+    // Deletes the reminder dialog.
     ~TReminderTicker();
 
     // The timer's tick: in the contacts, products and documents modules the reminders due now
@@ -97,6 +99,7 @@ private:
     TCalendarStore& m_store;
     QString m_ovraIni;
     QWidget* m_mainWindow;
-    TdlAppointments* m_dialog = nullptr;
+    // The ticker's own: it goes with the ticker (the store it reads goes too).
+    QPointer<TdlAppointments> m_dialog;
     std::unique_ptr<QSoundEffect> m_sound;
 };

@@ -14,11 +14,17 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
 
+#include "calendar/calendarstore.h"
+#include "calendar/windows/calform.h"
+#include "calendar/windows/daygrid.h"
+#include "calendar/windows/monthview.h"
+#include "calendar/windows/reminderdialog.h"
 #include "data/dm.h"
 #include "data/engine/engine_rows.h"
 #include "data/newadministration.h"
@@ -31,6 +37,93 @@
 #include "shell/windows/mainwindow.h"
 #include "foundation/widgets/install.h"
 #include "selections/windows/searchform.h"
+
+namespace {
+
+struct DemoAppointment
+{
+    int day;        // 0 Monday ... 4 Friday of this week
+    QTime time;
+    const char* subject;
+    const char* message;
+    int leadMinutes;
+};
+
+void AddDemoAppointment(TCalendarStore& store, const QDate& date, const QTime& time, const QString& subject,
+                        const QString& message, int leadMinutes, qint64 contact = 0, const QString& contactName = {})
+{
+    TAppointment a;
+    a.contactNumber = contact;
+    a.contactName = contactName;
+    a.administration = contact ? store.Administration() : QString();
+    a.date = date;
+    a.time = time;
+    a.subject = subject;
+    a.message = message;
+    a.remind = leadMinutes >= 0;
+    a.SetReminderMoment(a.Moment().addSecs(-60 * qMax(0, leadMinutes)));
+    a.displayed = a.ReminderMoment() <= QDateTime::currentDateTime().addSecs(-3600);
+    if (!store.Add(a))
+        std::fprintf(stderr, "quillon-screenshot: %s\n", qPrintable(store.LastError()));
+}
+
+// The calendar on this week's working days, or the reminder dialog over the contacts.
+void ShowCalendar(TfrmMain& window, bool reminder)
+{
+    TCalendarStore* store = window.CalendarStore();
+    if (!store)
+        return;
+    if (reminder) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime soon = now.addSecs(20 * 60);
+        const QDateTime later = now.addSecs(75 * 60);
+        QVariantList contact;
+        ReadFirstRow(*window.DataModule()->Database(), QStringLiteral("SELECT nummer, ComName FROM Adressen ORDER BY ComName"),
+                     {}, &contact);
+        AddDemoAppointment(*store, soon.date(), QTime(soon.time().hour(), soon.time().minute()),
+                           soon.toString(QStringLiteral("HH:mm ")) + QStringLiteral("Drukproef nakijken"),
+                           QStringLiteral("Kleurproef van de folder meebrengen."), 30, contact.value(0).toLongLong(),
+                           contact.value(1).toString());
+        AddDemoAppointment(*store, later.date(), QTime(later.time().hour(), later.time().minute()),
+                           later.toString(QStringLiteral("HH:mm ")) + QStringLiteral("Levering papier"),
+                           QStringLiteral("200 riemen 80 g, magazijn achteraan."), 120);
+        TReminderTicker* ticker = window.ReminderTicker();
+        ticker->playSound = [](const QString&) { return true; };
+        ticker->Tick(1, true);
+        ticker->Dialog()->List()->setCurrentRow(0);
+        return;
+    }
+    // The working week under way, or the coming one at the weekend.
+    const QDate today = QDate::currentDate();
+    const QDate monday = today.addDays(today.dayOfWeek() >= 6 ? 8 - today.dayOfWeek() : 1 - today.dayOfWeek());
+    const DemoAppointment week[] = {
+        {0, QTime(9, 0), "09:00 Overleg drukproef", "Proeven van de brochure meebrengen.", 15},
+        {0, QTime(9, 30), "09:30 Telefoon Peeters", "", 5},
+        {0, QTime(14, 30), "14:30 Klant Janssens NV", "Offerte 2026/014 bespreken.", 30},
+        {1, QTime(10, 0), "10:00 Tandarts", "", 60},
+        {1, QTime(16, 0), "16:00 Levering papier", "200 riemen 80 g.", 15},
+        {2, QTime(12, 0), "Verjaardag Els", "", -1},
+        {2, QTime(8, 30), "08:30 Onderhoud drukpers", "Technieker van Heidelberg.", 15},
+        {3, QTime(11, 0), "11:00 Boekhouder", "BTW-aangifte.", 1440},
+        {4, QTime(15, 0), "15:00 Teamvergadering", "", 15},
+    };
+    for (const DemoAppointment& a : week)
+        AddDemoAppointment(*store, monday.addDays(a.day), a.time, QString::fromUtf8(a.subject),
+                           QString::fromUtf8(a.message), a.leadMinutes);
+    WriteSetting(OvraIni(), QStringLiteral("CALFIRSTTIME"), QStringLiteral("FALSE"));
+    window.SwitchModule(5, 1, -1);
+    TfrmCal* form = window.CalendarForm();
+    if (!form)
+        return;
+    form->MonthView()->ClearSelection();
+    for (int day = 0; day < 5; ++day)
+        form->MonthView()->SelectDate(monday.addDays(day));
+    form->MarkRange(form->MonthView()->LastShownDate(), form->MonthView()->FirstShownDate());
+    form->Rebuild();
+    form->Grid()->SetCurrentCell(1, form->Grid()->Layout().FirstRowOf(QTime(9, 0)));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -94,6 +187,8 @@ int main(int argc, char** argv)
                        });
         }
     }
+    if (const QString calendar = qEnvironmentVariable("QUILLON_SCREENSHOT_CALENDAR"); !calendar.isEmpty())
+        ShowCalendar(window, calendar == QLatin1String("reminder"));
     QTimer::singleShot(1500, &app, [&] {
         if (args.size() > 5) {
             QLineEdit* box = window.Explorer()->SearchBox();

@@ -24,6 +24,7 @@
 #include "foundation/translate.h"
 #include "selections/selectionservice.h"
 #include "shell/windows/explorer.h"
+#include "shell/windows/mainwindow_calendar.h"
 #include "shell/windows/mainwindow_documents.h"
 #include "shell/messagesink.h"
 #include "foundation/pictures.h"

@@ -30,8 +30,13 @@ class TExplorer;
 class TDocumentPage;
 class TdlKiezer;
 class TdlProductPrice;
+class TCalendarStore;
 class TFactuur;
+class TfrmCal;
+class TReminderTicker;
 class Tdm;
+struct TAppointmentHooks;
+struct TCalendarParts;
 struct TDocumentParts;
 
 // The first action of a menu whose Dutch source caption is this one (sub-menus included).
@@ -142,7 +147,8 @@ public:
     // in module 7 and "Document opmaken" in the contacts module make it. False when none was made.
     bool NewDocument(int type, qint64 contactId = 0);
     // The contact chooser; the chosen contact, TdlKiezer::kNewRecord for "Nieuw", 0 when cancelled.
-    qint64 ChooseContact(qint64 current, int callerModule);
+    // Without offerNew the chooser has no "Nieuw".
+    qint64 ChooseContact(qint64 current, int callerModule, bool offerNew = true);
     // Runs a chooser that is set up and positioned (tests stand in for the user here).
     std::function<qint64(TdlKiezer& chooser)> runChooser;
     // "Product prijs" on the current product for the price field; true when OK stored it.
@@ -153,8 +159,22 @@ public:
     // Runs the price calculator (tests stand in for the user here).
     std::function<int(TdlProductPrice& dialog)> runProductPrice;
 
-    // Work of later features (each empty until it lands).
-    std::function<void()> reminderTick;          // asks the reminder window about due appointments
+    // The calendar: its form while module 5 is current, the store over the open
+    // administration's connection (nullptr without one), the reminder timer's work.
+    TfrmCal* CalendarForm() const;
+    TCalendarStore* CalendarStore();
+    TReminderTicker* ReminderTicker();
+    // "Afspraak toevoegen": the appointment dialog for the current contact, now.
+    bool AddAppointmentForContact();
+    // The file menu's iCalendar exchange in module 5; false when nothing was done.
+    bool ImportICalendarFile();
+    bool ExportICalendarFile();
+    // Asks for an iCalendar file to read (forSaving false) or write; empty when cancelled.
+    // Tests stand in for the user here.
+    std::function<QString(bool forSaving)> chooseICalendarFile;
+
+    // The timer's work: the reminder window asks about due appointments.
+    std::function<void()> reminderTick;
     // The keyboard state at the end; tests stand in for a held Shift key.
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
 
@@ -207,6 +227,19 @@ private:
     void EnterProducts(int previous);
     void EnterDocuments(int documentKind);
     void LocateRecord(qint64 id);
+
+    // mainwindow_calendar.cpp: the calendar module, the reminders and the calendar commands
+    void ConnectCalendarCommands();
+    void EnterCalendar();
+    qint64 LeaveCalendar(int newModule, qint64 recordToLocate);
+    // Frees the form, the reminder window and the store (before the administration goes).
+    void ReleaseCalendar();
+    bool CalendarShown() const;
+    bool JumpToAppointment(qint64 id);
+    TAppointmentHooks CalendarHooks();
+    bool ChooseAppointmentContact(qint64* number, QString* name);
+    // The search form's data set of the current module.
+    TDataSet* SearchView() const;
 
     // mainwindow_documents.cpp: the document page, its engine and the document commands
     void BuildDocumentPage(QWidget* host);
@@ -294,4 +327,5 @@ private:
     QTimer* m_reminderTimer = nullptr;
     TDocumentPage* m_documentPage = nullptr;
     std::unique_ptr<TDocumentParts> m_documents;
+    std::unique_ptr<TCalendarParts> m_calendar;
 };

@@ -5,6 +5,7 @@
 #include "shell/windows/mainwindow_documents.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -200,12 +201,13 @@ bool TfrmMain::CanAddDocument() const
            && m_dm->TabFact->Active();
 }
 
-qint64 TfrmMain::ChooseContact(qint64 current, int callerModule)
+qint64 TfrmMain::ChooseContact(qint64 current, int callerModule, bool offerNew)
 {
     TDatabase* db = m_dm->Database();
     if (!db)
         return 0;
     TdlKiezer chooser(*db, m_dm->AdministrationFolder(), TdlKiezer::Contacts, callerModule, this);
+    chooser.NewButton()->setVisible(offerNew);
     if (current > 0)
         chooser.Locate(current);
     return runChooser ? runChooser(chooser) : chooser.Choose();

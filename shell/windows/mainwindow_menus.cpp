@@ -443,8 +443,9 @@ void TfrmMain::UpdateExplorerCommands()
     const bool listActive = lists.ActiveList(m_module) != 0;
     const bool recordCommands = open && (!listActive || m_module == 7);
     const struct { const char* action; const char* item; bool enabled; } states[] = {
-        {"actToevoegen", "Toevoegen", recordCommands && (m_explorerWidget->CanAdd() || CanAddDocument())},
-        {"actVerwijderen", "Verwijderen", recordCommands && listing},
+        {"actToevoegen", "Toevoegen",
+         recordCommands && (m_explorerWidget->CanAdd() || CanAddDocument() || CalendarShown())},
+        {"actVerwijderen", "Verwijderen", recordCommands && (listing || CalendarShown())},
         {"actAllesSelecteren", "Alles selecteren", open && listing && m_explorerWidget->CanSelectAll()},
         {"actSelectieOpheffen", "Selectie opheffen", open && listing && m_explorerWidget->CanClearSelection()},
         {"actExplorer", nullptr, open && m_explorerWidget->CanOpen()},
@@ -468,6 +469,7 @@ void TfrmMain::ConnectMenuCommands()
         connect(search, &QAction::triggered, Command("actZoeken"), &QAction::trigger);
     connect(Command("actZoeken"), &QAction::triggered, this, &TfrmMain::OnSearch);
     ConnectProductCommands();
+    ConnectCalendarCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

@@ -67,6 +67,8 @@ bool ModuleAvailable(int module)
 
 void TfrmMain::FreeAdministration()
 {
+    // The calendar's windows read the administration's connection.
+    ReleaseCalendar();
     // Closes an open explorer (saving its column set) and unbinds its grid.
     m_explorerWidget->SetAdministration(nullptr);
     m_dataSource = nullptr;
@@ -145,6 +147,10 @@ void TfrmMain::SwitchModule(int module, int documentKind, qint64 recordToLocate)
         m_admin->SetModule(std::make_unique<TProducts_Module>(dm, adminIni));
         EnterProducts(previous);
         break;
+    case 5:
+        m_admin->SetModule(std::make_unique<TCalender_Module>(dm, adminIni));
+        EnterCalendar();
+        break;
     case 7: {
         auto invoices = std::make_unique<TInvoices_Module>(dm, adminIni);
         invoices->SetDocumentKind(documentKind);
@@ -153,8 +159,8 @@ void TfrmMain::SwitchModule(int module, int documentKind, qint64 recordToLocate)
         break;
     }
     default:
-        // The designers and the calendar build their windows here once they exist; the
-        // explorer has nothing to list meanwhile.
+        // The designers build their windows here once they exist; the explorer has nothing
+        // to list meanwhile.
         m_explorerWidget->BindDataSource(nullptr, m_module);
         break;
     }
@@ -238,6 +244,9 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
         PressModuleButton(m_btnContacts, false);
         break;
     }
+    case 5:
+        recordToLocate = LeaveCalendar(newModule, recordToLocate);
+        break;
     case 6:
         if (newModule != 100 && m_dm->tabProducts->Active())
             m_dm->tabProducts->CheckBrowseMode();

@@ -19,15 +19,24 @@ bool TfrmMain::CanSearch() const
 {
     if (!m_admin || m_admin->Status() != asOpen || !IsFeatureAvailable(TFeature::Search))
         return false;
-    // The calendar and the history search their own tables once they are built.
-    return m_module == 1 || m_module == 6 || (m_module == 7 && IsFeatureAvailable(TFeature::SalesDocuments));
+    // The history searches its own table once it is built.
+    return m_module == 1 || m_module == 6 || (m_module == 7 && IsFeatureAvailable(TFeature::SalesDocuments))
+           || (m_module == 5 && CalendarShown());
+}
+
+TDataSet* TfrmMain::SearchView() const
+{
+    // The calendar binds no data source: its table is searched, a row jumps the day grid.
+    if (m_module == 5)
+        return m_dm->tabCalendar;
+    return m_dataSource ? m_dataSource->DataSet() : nullptr;
 }
 
 void TfrmMain::OnSearch()
 {
-    if (!CanSearch() || !m_dataSource || !m_dataSource->DataSet())
+    TDataSet* view = SearchView();
+    if (!CanSearch() || !view || (!view->Active() && !view->Open()))
         return;
-    TDataSet* view = m_dataSource->DataSet();
     view->CheckBrowseMode();
     TModule* module = m_admin->Module();
 
@@ -51,16 +60,20 @@ void TfrmMain::OnSearch()
         }
         setup.openWizard = [this](const TSearchResult& result) { return OpenSearchWizard(result); };
     }
-    setup.locate = [this, view](const QVariant& identifier) {
-        if (view->FieldCount() == 0 || !view->Locate(view->Field(0)->FieldName(), identifier))
-            return false;
-        UpdateCardCaption();
-        return true;
-    };
-    setup.resultFound = [this] {
-        UpdateCardCaption();
-        m_explorerWidget->UpdateHeading();
-    };
+    if (m_module == 5) {
+        setup.locate = [this](const QVariant& identifier) { return JumpToAppointment(identifier.toLongLong()); };
+    } else {
+        setup.locate = [this, view](const QVariant& identifier) {
+            if (view->FieldCount() == 0 || !view->Locate(view->Field(0)->FieldName(), identifier))
+                return false;
+            UpdateCardCaption();
+            return true;
+        };
+        setup.resultFound = [this] {
+            UpdateCardCaption();
+            m_explorerWidget->UpdateHeading();
+        };
+    }
     OpenSearch(this, setup);
 }
 

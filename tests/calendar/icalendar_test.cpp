@@ -213,7 +213,9 @@ TEST_F(CalendarTest, ExportAndImportGiveTheSameAppointments)
 
     const QString file = folder.file(QStringLiteral("out.ics"));
     QString error;
-    ASSERT_TRUE(ExportICalendar(*storeA, day, day.addDays(1), file, &error)) << error.toStdString();
+    int written = 0;
+    ASSERT_TRUE(ExportICalendar(*storeA, day, day.addDays(1), file, &error, &written)) << error.toStdString();
+    EXPECT_EQ(written, 3);
     const QByteArray text = folder.read(QStringLiteral("out.ics"));
     EXPECT_TRUE(text.startsWith("BEGIN:VCALENDAR\r\n"));
     EXPECT_EQ(text.count("\r\n"), text.count("\n"));
@@ -257,4 +259,19 @@ TEST_F(CalendarTest, ExportAndImportGiveTheSameAppointments)
     EXPECT_FALSE(back.at(2).remind);
     // And a second import of it adds nothing.
     EXPECT_EQ(ImportICalendar(*storeA, file, kNow).added, 0);
+}
+
+TEST(ICalendarSummary, CountsWhatWasAddedSkippedAndCut)
+{
+    TICalendarImport result;
+    result.ok = true;
+    result.added = 12;
+    result.skipped = 3;
+    EXPECT_EQ(ICalendarImportSummary(result), QStringLiteral("Toegevoegd: 12 afspraken. Overgeslagen: 3."));
+    result.cut = 2;
+    result.capped = 1;
+    EXPECT_EQ(ICalendarImportSummary(result),
+              QStringLiteral("Toegevoegd: 12 afspraken. Overgeslagen: 3.\n"
+                             "Boodschappen ingekort tot 254 tekens: 2.\n"
+                             "Herhalingen afgebroken na 1000 keer: 1 afspraken."));
 }

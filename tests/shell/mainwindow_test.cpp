@@ -154,10 +154,15 @@ TEST_F(MainWindowTest, DocumentsModuleBindsTheDocumentsAndUnbuiltModulesAreRefus
     EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("NotebookMain"))->currentIndex(), 2);
     w->SwitchModule(1);
     EXPECT_EQ(w->CurrentModule(), 1);
-    for (int module : {2, 3, 4, 5, 8, 9}) {
+    for (int module : {2, 3, 4, 8, 9}) {
         w->SwitchModule(module);
         EXPECT_EQ(w->CurrentModule(), 1) << "module " << module << " has no window yet";
     }
+    // The calendar is built: page 3 hosts its form.
+    w->SwitchModule(5);
+    EXPECT_EQ(w->CurrentModule(), 5);
+    EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("NotebookMain"))->currentIndex(), 3);
+    EXPECT_NE(w->CalendarForm(), nullptr);
 }
 
 TEST_F(MainWindowTest, MenusShowTheirItemsByTheModuleDigits)
@@ -226,15 +231,16 @@ TEST_F(MainWindowTest, UnbuiltCommandsStayHiddenAndTheExplorerCommandsWork)
     MakeAdministration();
     auto w = Started();
     ASSERT_TRUE(started);
-    for (const char* hidden : {"btnMenuCalender", "btnLayoutLijsten", "btnLayoutEmail", "btnLayoutWord",
-                               "btnMMSelecties"})
+    for (const char* hidden : {"btnLayoutLijsten", "btnLayoutEmail", "btnLayoutWord", "btnMMSelecties"})
         EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(hidden))->isHidden()) << hidden;
-    // The documents page is built.
+    // The documents page and the calendar are built.
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMenuFacs"))->isHidden());
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMenuCalender"))->isHidden());
     auto* bar = w->findChild<QToolBox*>(QStringLiteral("LookOut1"));
     ASSERT_EQ(bar->count(), 1) << "only the Menu page has working buttons";
     EXPECT_EQ(bar->itemText(0), QStringLiteral("Menu"));
-    for (const char* working : {"actToevoegen", "actVerwijderen", "actAllesSelecteren", "actExplorer", "actZoeken"})
+    for (const char* working : {"actToevoegen", "actVerwijderen", "actAllesSelecteren", "actExplorer", "actZoeken",
+                                "actLopendeAfspraken"})
         EXPECT_TRUE(w->findChild<QAction*>(QString::fromLatin1(working))->isEnabled()) << working;
     EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("btnMMZoeken"))->isEnabled());
     EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("btnMMBewerken"))->isEnabled());

@@ -40,13 +40,18 @@ TEST(MenuRule, ProductsShowLabelsButNoDiaries)
 
 TEST(MenuTables, HoldTheItemsAndSubItems)
 {
-    EXPECT_EQ(FileMenuItems().size(), 32);
+    EXPECT_EQ(FileMenuItems().size(), 34);
     EXPECT_EQ(EditMenuItems().size(), 19);
     EXPECT_EQ(SearchMenuItems().size(), 2);
     EXPECT_EQ(ExtraMenuItems().size(), 16);
     const MenuItemDef* printing = FindMenuItem(FileMenuItems(), QStringLiteral("Afdrukken"), 5);
     ASSERT_NE(printing, nullptr);
     EXPECT_NE(printing, FindMenuItem(FileMenuItems(), QStringLiteral("Afdrukken"), 7));
+    // The calendar's iCalendar exchange, in module 5 only.
+    const QStringList calendar = Captions(VisibleMenuItems(FileMenuItems(), 5));
+    EXPECT_TRUE(calendar.contains(QStringLiteral("Importeren uit iCalendar (.ics)...")));
+    EXPECT_TRUE(calendar.contains(QStringLiteral("Exporteren naar iCalendar (.ics)...")));
+    EXPECT_FALSE(Captions(VisibleMenuItems(FileMenuItems(), 1)).contains(QStringLiteral("Importeren uit iCalendar (.ics)...")));
     const MenuItemDef* compose = FindMenuItem(ExtraMenuItems(), QStringLiteral("Document opmaken"));
     ASSERT_NE(compose, nullptr);
     EXPECT_EQ(Captions(compose->children),
