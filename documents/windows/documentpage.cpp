@@ -425,15 +425,22 @@ void TDocumentPage::PaidClicked(bool checked)
         RefreshHeader();
 }
 
-void TDocumentPage::ContactClicked()
+bool TDocumentPage::ReadyForHeaderChange()
 {
     if (!m_factuur || !m_dm)
-        return;
+        return false;
     SaveIfEditing();
     if (Locked()) {
         RefuseLocked();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TDocumentPage::ContactClicked()
+{
+    if (!ReadyForHeaderChange())
+        return;
     TTable* table = m_dm->TabFact;
     const int current = table->FieldByName(QStringLiteral("F_CID"))->AsInteger();
     const int chosen = chooseContact ? chooseContact(current) : 0;
@@ -466,13 +473,8 @@ void TDocumentPage::ContactClicked()
 
 void TDocumentPage::DocumentClicked()
 {
-    if (!m_factuur || !m_dm)
+    if (!ReadyForHeaderChange())
         return;
-    SaveIfEditing();
-    if (Locked()) {
-        RefuseLocked();
-        return;
-    }
     TdlInvoice::Surroundings at;
     at.header = m_dm->TabFact;
     at.factuur = m_factuur;

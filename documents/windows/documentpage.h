@@ -97,6 +97,8 @@ private:
     int ListedType() const;
     void RefuseLocked() const;
     void SaveIfEditing();
+    // The lines saved and the document not locked (else the lock message): the header may change.
+    bool ReadyForHeaderChange();
 
     bool GridKey(QKeyEvent* event);
     void GridKeyRelease(QKeyEvent* event);

@@ -34,6 +34,18 @@ QString Caption(TfrmMain& w)
     return w.findChild<QLabel*>(QStringLiteral("labMainCap"))->text();
 }
 
+// In the open search form: row 1 becomes "Name bevat <text>" and Enter runs it.
+void SearchNamesHolding(TfrmZoeken* form, const QString& text)
+{
+    auto* field = form->findChild<QComboBox*>(QStringLiteral("cbVeld1"));
+    field->setCurrentIndex(field->findData(QStringLiteral("Name"), Qt::UserRole, Qt::MatchFixedString));
+    form->findChild<QComboBox*>(QStringLiteral("cbExpr1"))->setCurrentIndex(1);  // "bevat"
+    auto* value = form->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+    value->setFocus();
+    QTest::keyClicks(value, text);
+    QTest::keyClick(value, Qt::Key_Return);
+}
+
 } // namespace
 
 class MainWindowExplorerTest : public MainWindowTest
@@ -201,13 +213,7 @@ TEST_F(MainWindowExplorerTest, CtrlFSearchesTheModuleAndAResultRowMovesItsRecord
         auto* form = qobject_cast<TfrmZoeken*>(QApplication::activeModalWidget());
         if (!form)
             return;
-        auto* field = form->findChild<QComboBox*>(QStringLiteral("cbVeld1"));
-        field->setCurrentIndex(field->findData(QStringLiteral("Name"), Qt::UserRole, Qt::MatchFixedString));
-        form->findChild<QComboBox*>(QStringLiteral("cbExpr1"))->setCurrentIndex(1);  // "bevat"
-        auto* value = form->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
-        value->setFocus();
-        QTest::keyClicks(value, QStringLiteral("dup"));
-        QTest::keyClick(value, Qt::Key_Return);
+        SearchNamesHolding(form, QStringLiteral("dup"));
         searched = form->ResultCount() == 1;
         form->Grid()->setFocus();
         form->Grid()->setCurrentIndex(form->Grid()->model()->index(0, 1));
@@ -238,9 +244,6 @@ TEST_F(MainWindowExplorerTest, ASearchResultIsKeptInASelectionThroughTheWizard)
         auto* form = qobject_cast<TfrmZoeken*>(QApplication::activeModalWidget());
         if (!form)
             return;
-        auto* field = form->findChild<QComboBox*>(QStringLiteral("cbVeld1"));
-        field->setCurrentIndex(field->findData(QStringLiteral("Name"), Qt::UserRole, Qt::MatchFixedString));
-        form->findChild<QComboBox*>(QStringLiteral("cbExpr1"))->setCurrentIndex(1);  // "bevat"
         // The wizard follows the search: into the existing search result selection.
         QTimer::singleShot(0, [&] {
             auto* wizard = qobject_cast<TdlgWMZoek*>(QApplication::activeModalWidget());
@@ -252,10 +255,7 @@ TEST_F(MainWindowExplorerTest, ASearchResultIsKeptInASelectionThroughTheWizard)
             if (QApplication::activeModalWidget() == wizard)
                 wizard->reject();
         });
-        auto* value = form->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
-        value->setFocus();
-        QTest::keyClicks(value, QStringLiteral("s"));
-        QTest::keyClick(value, Qt::Key_Return);
+        SearchNamesHolding(form, QStringLiteral("s"));
         if (QApplication::activeModalWidget() == form)
             form->reject();
     });
