@@ -196,6 +196,45 @@ bool MakeAdministration(const QString& folder)
     return true;
 }
 
+void Notice(const QString& text)
+{
+    std::printf("notice: %s\n", qPrintable(text));
+}
+
+FactuurSetup EuroSetup(const QString& currencyFolder, bool vatInclusive)
+{
+    FactuurSetup setup;
+    setup.options.USEIVK = false;
+    setup.currencyFolder = currencyFolder;
+    setup.mainCurrency = QStringLiteral("EUR");
+    setup.vatInclusive = vatInclusive;
+    return setup;
+}
+
+// The engine over document 1 of the bound tables, as the main window makes it.
+struct BoundDocument
+{
+    BoundDocument(Tdm& dm, const QString& currencyFolder, bool vatInclusive)
+        : doc(nullptr, EuroSetup(currencyFolder, vatInclusive), Notice), store(dm), binder(dm, doc, store, Notice)
+    {
+        binder.SetDocumentsShown(true);
+        dm.TabFact->FindKey(1);
+    }
+    // Document 1 with these lines, stored.
+    bool Store(const QList<LineRow>& rows)
+    {
+        DocumentHeader header;
+        store.ReadHeader(&header);
+        doc.LoadLines(header, rows);
+        doc.SetEditState(TFactuur::Edit);
+        return doc.SaveLines();
+    }
+
+    TFactuur doc;
+    SqlDocumentStore store;
+    DocumentBinder binder;
+};
+
 double StockOf(sqlite3* db, int productId)
 {
     sqlite3_stmt* read = nullptr;
@@ -247,21 +286,10 @@ void LockSection(Tdm& dm, const QString& currencyFolder, const QString& admin, c
         }
     }
     Run(h, "COMMIT");
-    FactuurSetup setup;
-    setup.options.USEIVK = false;
-    setup.currencyFolder = currencyFolder;
-    setup.mainCurrency = QStringLiteral("EUR");
-    TFactuur doc(nullptr, setup, [](const QString& text) { std::printf("notice: %s\n", qPrintable(text)); });
+    BoundDocument bound(dm, currencyFolder, false);
+    TFactuur& doc = bound.doc;
     doc.SetStockUpdate(StockUpdateOn([&dm] { return dm.Database(); }, [admin] { return admin; }));
-    SqlDocumentStore store(dm);
-    DocumentBinder binder(dm, doc, store, [](const QString& text) { std::printf("notice: %s\n", qPrintable(text)); });
-    binder.SetDocumentsShown(true);
-    dm.TabFact->FindKey(1);
-    DocumentHeader header;
-    store.ReadHeader(&header);
-    doc.LoadLines(header, rows);
-    doc.SetEditState(TFactuur::Edit);
-    if (!doc.SaveLines())
+    if (!bound.Store(rows))
         return;
     std::vector<double> locks, unlocks;
     for (int round = 0; round < 30; ++round) {
@@ -311,21 +339,10 @@ void TablesSection(const QString& root, const QString& currencyFolder, const QLi
         return;
     }
     for (const bool inclusive : {false, true}) {
-        FactuurSetup setup;
-        setup.options.USEIVK = false;
-        setup.currencyFolder = currencyFolder;
-        setup.mainCurrency = QStringLiteral("EUR");
-        setup.vatInclusive = inclusive;
-        TFactuur doc(nullptr, setup, [](const QString& text) { std::printf("notice: %s\n", qPrintable(text)); });
-        SqlDocumentStore store(dm);
-        DocumentBinder binder(dm, doc, store, [](const QString& text) { std::printf("notice: %s\n", qPrintable(text)); });
-        binder.SetDocumentsShown(true);
-        dm.TabFact->FindKey(1);
-        DocumentHeader header;
-        store.ReadHeader(&header);
-        doc.LoadLines(header, rows);
-        doc.SetEditState(TFactuur::Edit);
-        if (!doc.SaveLines())
+        BoundDocument bound(dm, currencyFolder, inclusive);
+        TFactuur& doc = bound.doc;
+        DocumentBinder& binder = bound.binder;
+        if (!bound.Store(rows))
             return;
 
         sqlite3* h = dm.Database()->handle();

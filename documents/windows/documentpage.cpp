@@ -489,15 +489,22 @@ void TDocumentPage::DocumentClicked()
     RefreshHeader();
 }
 
-void TDocumentPage::RepriceClicked()
+bool TDocumentPage::ReadyForLineChange()
 {
     if (!m_factuur || !m_dm || !m_dm->Database())
-        return;
+        return false;
     ApplyPendingEdit();
     if (Locked()) {
         RefuseLocked();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TDocumentPage::RepriceClicked()
+{
+    if (!ReadyForLineChange())
+        return;
     const QStringList list = PriceCategoryList(m_dm->AdministrationFolder(), QStringLiteral("C_P_SPRICE"),
                                                QStringLiteral("P_SPRICE"));
     bool chosen = false;
@@ -512,13 +519,8 @@ void TDocumentPage::RepriceClicked()
 
 void TDocumentPage::DiscountClicked()
 {
-    if (!m_factuur || !m_dm || !m_dm->Database())
+    if (!ReadyForLineChange())
         return;
-    ApplyPendingEdit();
-    if (Locked()) {
-        RefuseLocked();
-        return;
-    }
     ProductCatalog catalog(*m_dm->Database(), m_dm->AdministrationFolder());
     AskDiscountForAllLines(catalog, *m_factuur);
 }

@@ -99,6 +99,8 @@ private:
     void SaveIfEditing();
     // The lines saved and the document not locked (else the lock message): the header may change.
     bool ReadyForHeaderChange();
+    // The typed cell applied and the document not locked (else the lock message): every line may change.
+    bool ReadyForLineChange();
 
     bool GridKey(QKeyEvent* event);
     void GridKeyRelease(QKeyEvent* event);
