@@ -1,5 +1,7 @@
 #include "bench/benchhome.h"
 
+#include <QElapsedTimer>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -33,4 +35,12 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1.0e6;
 }

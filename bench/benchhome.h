@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 // The generated administration a benchmark works on: "<bench> [home] [administration]". Without
@@ -19,3 +20,5 @@ struct BenchHome
 bool PrepareBenchHome(const QStringList& args, QTemporaryDir& temporary, const char* bench, BenchHome* out);
 
 double Median(std::vector<double> values);
+// The milliseconds one run of the work took.
+double TimeMs(const std::function<void()>& work);

@@ -5,7 +5,6 @@
 //   documentpage_bench [home] [administration]
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -32,14 +31,6 @@
 #include "foundation/widgets/install.h"
 
 namespace {
-
-double Time(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 void Row(const char* what, const std::vector<double>& measured, const std::vector<double>& plain, double target)
 {
@@ -80,12 +71,12 @@ int main(int argc, char** argv)
     // The chooser opening until its first screen is painted.
     std::vector<double> open, openSql;
     for (int round = 0; round < 7; ++round) {
-        open.push_back(Time([&] {
+        open.push_back(TimeMs([&] {
             TdlKiezer chooser(db, folder, TdlKiezer::Contacts, 7);
             chooser.show();
             chooser.Grid()->viewport()->repaint();
         }));
-        openSql.push_back(Time([&] {
+        openSql.push_back(TimeMs([&] {
             int rows = 0;
             ForEachRow(db, QStringLiteral("SELECT rowid FROM Adressen ORDER BY ComName COLLATE QCI, rowid"), {},
                        [&rows](const QVariantList&) { ++rows; });
@@ -102,13 +93,13 @@ int main(int argc, char** argv)
                                  QStringLiteral("maes"), QStringLiteral("dubois"), QStringLiteral("lambert")}) {
         chooser.SearchBox()->clear();
         for (const QChar c : typed) {
-            key.push_back(Time([&] {
+            key.push_back(TimeMs([&] {
                 QTest::keyClick(chooser.SearchBox(), c.toLatin1());
                 chooser.Grid()->viewport()->repaint();
             }));
         }
         for (int n = 1; n <= typed.size(); ++n) {
-            keySql.push_back(Time([&] {
+            keySql.push_back(TimeMs([&] {
                 QVariantList row;
                 ReadFirstRow(db, QStringLiteral("SELECT rowid FROM Adressen WHERE ComName COLLATE QCI >= ? "
                                                 "ORDER BY ComName COLLATE QCI LIMIT 1"),
@@ -139,10 +130,10 @@ int main(int argc, char** argv)
     std::vector<double> fill, fillSql;
     for (int i = 0; i < codes.size(); ++i) {
         const int line = factuur.LineCount();
-        fill.push_back(Time([&] { factuur.ApplyCellEdit(LF_DESCRIPTION, codes.at(i), line); }));
+        fill.push_back(TimeMs([&] { factuur.ApplyCellEdit(LF_DESCRIPTION, codes.at(i), line); }));
         factuur.AppendEmptyLine();
         if (i < 200) {
-            fillSql.push_back(Time([&] {
+            fillSql.push_back(TimeMs([&] {
                 QVariantList row;
                 ReadFirstRow(db, QStringLiteral("SELECT * FROM Products WHERE P_CODE COLLATE QCI = ?"), {codes.at(i)}, &row);
             }));
@@ -152,13 +143,13 @@ int main(int argc, char** argv)
 
     std::vector<double> show, repaint;
     for (int round = 0; round < 7; ++round) {
-        show.push_back(Time([&] {
+        show.push_back(TimeMs([&] {
             factuur.ShowLines();
             page.Grid()->viewport()->repaint();
         }));
         // Scrolled somewhere inside, so every visible row is painted again.
         page.Grid()->scrollTo(page.Grid()->Model()->index(500 + round * 50, 0));
-        repaint.push_back(Time([&] { page.Grid()->viewport()->repaint(); }));
+        repaint.push_back(TimeMs([&] { page.Grid()->viewport()->repaint(); }));
     }
     std::printf("(%d lines)\n", factuur.LineCount());
     Row("1,000-line document shown (cells, heights)", show, {}, 100);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,14 +31,6 @@
 #include "foundation/widgets/install.h"
 
 namespace {
-
-double Time(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 void Row(const char* what, const std::vector<double>& explorer, const std::vector<double>& plain, double target)
 {
@@ -107,13 +98,13 @@ int main(int argc, char** argv)
         box->setFocus();
         box->clear();
         for (const QChar c : typed) {
-            keystroke.push_back(Time([&] {
+            keystroke.push_back(TimeMs([&] {
                 QTest::keyClick(box, c.toLatin1());
                 grid->viewport()->repaint();
             }));
         }
         for (int n = 1; n <= typed.size(); ++n) {
-            keystrokeSql.push_back(Time([&] {
+            keystrokeSql.push_back(TimeMs([&] {
                 db.Scalar(QStringLiteral("SELECT rowid FROM Adressen WHERE ComName COLLATE QCI >= ? "
                                          "ORDER BY ComName COLLATE QCI LIMIT 1"),
                           {typed.left(n)});
@@ -128,11 +119,11 @@ int main(int argc, char** argv)
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < letters->count(); ++i) {
             QListWidgetItem* item = letters->item(i);
-            letter.push_back(Time([&] {
+            letter.push_back(TimeMs([&] {
                 QTest::mouseClick(letters->viewport(), Qt::LeftButton, {}, letters->visualItemRect(item).center());
                 grid->viewport()->repaint();
             }));
-            letterSql.push_back(Time([&] {
+            letterSql.push_back(TimeMs([&] {
                 db.Scalar(QStringLiteral("SELECT rowid FROM Adressen WHERE ComName COLLATE QCI >= ? "
                                          "ORDER BY ComName COLLATE QCI LIMIT 1"),
                           {item->text()});
@@ -154,28 +145,28 @@ int main(int argc, char** argv)
         // Between keystrokes the event loop runs, as it does for a user paging through.
         app.processEvents();
         double key = 0, read = 0, paint = 0;
-        page.push_back(Time([&] {
-            key = Time([&] { QTest::keyClick(grid, Qt::Key_PageDown); });
-            read = Time([&] {
+        page.push_back(TimeMs([&] {
+            key = TimeMs([&] { QTest::keyClick(grid, Qt::Key_PageDown); });
+            read = TimeMs([&] {
                 const int top = grid->rowAt(0);
                 for (int r = top; r >= 0 && r < top + pageRows && r < grid->model()->rowCount(); ++r) {
                     for (int c = 0; c < grid->model()->columnCount(); ++c)
                         grid->model()->index(r, c).data();
                 }
             });
-            paint = Time([&] { grid->viewport()->repaint(); });
+            paint = TimeMs([&] { grid->viewport()->repaint(); });
         }));
         pageKey.push_back(key);
         pageRead.push_back(read);
         pagePaint.push_back(paint);
-        pageSql.push_back(Time([&] {
+        pageSql.push_back(TimeMs([&] {
             db.Exec(QStringLiteral("SELECT * FROM Adressen ORDER BY ComName COLLATE QCI LIMIT ? OFFSET ?"),
                     {pageRows, (i + 1) * pageRows});
         }));
     }
     std::vector<double> paintOnly;
     for (int i = 0; i < 30; ++i)
-        paintOnly.push_back(Time([&] { grid->viewport()->repaint(); }));
+        paintOnly.push_back(TimeMs([&] { grid->viewport()->repaint(); }));
     std::printf("(open explorer: %d columns, %d rows a page; painting a page already read: %.3f ms)\n",
                 int(grid->Columns().size()), pageRows, Median(paintOnly));
     Row("open explorer, all columns: page down", page, pageSql, 5);
@@ -187,11 +178,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i) {
         contacts.First();
         app.processEvents();
-        end.push_back(Time([&] {
+        end.push_back(TimeMs([&] {
             QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
             grid->viewport()->repaint();
         }));
-        endSql.push_back(Time([&] {
+        endSql.push_back(TimeMs([&] {
             db.Exec(QStringLiteral("SELECT * FROM Adressen ORDER BY ComName COLLATE QCI DESC LIMIT ?"), {pageRows});
         }));
     }

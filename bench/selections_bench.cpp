@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -45,14 +44,6 @@ void Print(const Row& row)
                     row.plain > 0 ? row.engine / row.plain : 0.0, row.target);
     else
         std::printf("%-52s %9.2f %9s %6s  %s\n", row.what, row.engine, "-", "", row.target);
-}
-
-double TimeMs(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1.0e6;
 }
 
 double MedianMs(const std::function<void()>& work, int runs = kRuns)
