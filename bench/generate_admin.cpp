@@ -7,6 +7,7 @@
 
 #include "calendar/calendarstore.h"
 #include "calendar/sampleappointments.h"
+#include "cards/screenbuild.h"
 #include "data/engine/connection.h"
 #include "data/newadministration.h"
 #include "data/sampledata.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     request.name = name;
     request.profile = DemoProfile();
     request.mainCurrency = QStringLiteral("EUR");
+    request.buildScreen = BuildScreenFromTemplate;
     if (!CreateAdministrationFiles(request, &error)) {
         std::fprintf(stderr, "quillon-generate: %s\n", qPrintable(error));
         return 1;

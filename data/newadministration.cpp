@@ -122,6 +122,7 @@ public:
 private:
     bool Step(bool ok, const QString& what);
     bool StoreTheProfile();
+    bool BuildDefaultScreens(const QString& productsTemplate, const QString& contactsTemplate);
 
     const NewAdministration& m_request;
     QString* m_error;
@@ -153,6 +154,26 @@ bool Creation::StoreTheProfile()
     if (!StoreProfile(sql, m_name, values, &reason))
         return Step(false, reason);
     return true;
+}
+
+bool Creation::BuildDefaultScreens(const QString& productsTemplate, const QString& contactsTemplate)
+{
+    if (!m_request.buildScreen)
+        return true;
+    ScreenBuildRequest screen;
+    screen.screenName = QStringLiteral("Default");
+    screen.administrationFolder = m_folder;
+    screen.administrationName = m_name;
+    QString reason;
+    screen.templateFile = productsTemplate;
+    screen.tableName = QStringLiteral("Products");
+    screen.module = 6;
+    if (!Step(m_request.buildScreen(screen, &reason), reason))
+        return false;
+    screen.templateFile = contactsTemplate;
+    screen.tableName = QStringLiteral("Adressen");
+    screen.module = 1;
+    return Step(m_request.buildScreen(screen, &reason), reason);
 }
 
 bool Creation::Run()
@@ -212,6 +233,8 @@ bool Creation::Run()
                                          context, &reason),
                  reason)
         || !Step(CreateAdministrationTables(m_db->sql(), &reason), reason))
+        return false;
+    if (!BuildDefaultScreens(productsTemplate, contactsTemplate))
         return false;
     if (m_request.sampleData && !Step(FillSampleData(*m_db, m_folder, DemoSampleSize(), &reason), reason))
         return false;

@@ -25,6 +25,7 @@
 #include "calendar/windows/daygrid.h"
 #include "calendar/windows/monthview.h"
 #include "calendar/windows/reminderdialog.h"
+#include "cards/screenbuild.h"
 #include "data/dm.h"
 #include "data/engine/engine_rows.h"
 #include "data/newadministration.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv)
         NewAdministration request;
         request.name = name;
         request.sampleData = true;
+        request.buildScreen = BuildScreenFromTemplate;
         request.mainCurrency = QStringLiteral("EUR");
         request.profile = {{QStringLiteral("company"), QStringLiteral("Drukkerij Vermeulen")},
                            {QStringLiteral("Name"), QStringLiteral("Vermeulen")},

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "cards/screenbuild.h"
 #include "data/newadministration.h"
 #include "data/repair.h"
 #include "foundation/homefolder.h"
@@ -54,6 +55,7 @@ bool RunFirstRun(TfrmMain& window)
     // The wizard chose the language; the window is made in it.
     SetLanguageIndex(LanguageIndexOf(ReadSetting(OvraIni(), QStringLiteral("LANGUAGE"))));
     WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), request.name);
+    request.buildScreen = BuildScreenFromTemplate;
     return window.CreateAdministration(request.name, [&request](QString* error) {
         return CreateAdministrationFiles(request, error);
     });

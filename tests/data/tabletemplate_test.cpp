@@ -112,7 +112,15 @@ TEST(Template, ShippedContactsTemplateHasEveryColumnTheRulesUse)
                                "Telephone Office", "fax", "Gsm", "Emailaddress", "Website", "vatNumber", "AccountNr",
                                "CreatingDate", "LISTS", "INLIST", "ICON", "C_CHANGED", "C_VAT", "C_P_SPRICE", "C_P_NAME"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(column))) << column;
-    EXPECT_EQ(t.fields.at(names.indexOf(QStringLiteral("Zip"))).kind, 112);
+    // Zip is the postcode edit (20) its card line has, in every language; 112 is the place chooser.
+    for (const char* variant : {"datadefs/Standaard.cb", "datadefs/Standaard.cbf", "datadefs/Standaard.cbe",
+                                "datadefs/Standaard.cbd"}) {
+        TableTemplate language;
+        ASSERT_TRUE(ReadTableTemplate(Resource(variant), &language)) << variant;
+        const QStringList columns = Names(language.fields);
+        EXPECT_EQ(language.fields.at(columns.indexOf(QStringLiteral("Zip"))).kind, 20) << variant;
+        EXPECT_EQ(language.fields.at(columns.indexOf(QStringLiteral("Place"))).kind, 112) << variant;
+    }
     EXPECT_EQ(t.fields.at(names.indexOf(QStringLiteral("INLIST"))).dataType, 5);
     ASSERT_TRUE(FindIndex(t, QString()));
     EXPECT_EQ(FindIndex(t, QString())->fields, QStringList{QStringLiteral("nummer")});
