@@ -80,7 +80,7 @@ bool ParseLayoutLine(const QString& line, LayoutLine* out)
         return false;
     bool kindOk = false;
     const int kind = FieldOf(line, 2).trimmed().toInt(&kindOk);
-    if (!kindOk || kind == 0)
+    if (!kindOk || kind <= 0)
         return false;
     LayoutLine result;
     result.kind = kind;

@@ -28,7 +28,7 @@ struct LayoutLine
 QString EscapeCaption(const QString& caption);
 QString UnescapeCaption(const QString& text);
 
-// False for a line to skip: empty, or a kind of 0 or no number. Missing or non-numeric numbers
+// False for a line to skip: empty, or a kind of 0 (or less) or no number. Missing or non-numeric numbers
 // take their defaults; bounds and font sizes are clamped to what a card shows.
 bool ParseLayoutLine(const QString& line, LayoutLine* out);
 QString LayoutLineText(const LayoutLine& line);

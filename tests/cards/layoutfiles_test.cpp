@@ -1,4 +1,5 @@
 #include "cards/cardcontrol.h"
+#include "cards/cardfit.h"
 #include "cards/layouttemplate.h"
 #include "cards/screenbuild.h"
 #include "cards/screenfile.h"
@@ -223,7 +224,7 @@ TEST(LayoutLine, KindZeroOrNoNumberIsSkipped)
 {
     LayoutLine line;
     for (const char* text : {"", "   ", "Name|0|1|2|3|4||||", "Name|abc|1|2|3|4||||", "Name||1|2|", "Name",
-                             "Name|2x|1|2|"})
+                             "Name|2x|1|2|", "Name|-7|1|2|"})
         EXPECT_FALSE(ParseLayoutLine(QString::fromLatin1(text), &line)) << text;
 }
 
@@ -761,4 +762,34 @@ TEST_F(ScreenBuild, CurrentScreenNameMustBeAPlainFileName)
         EXPECT_EQ(CurrentScreenName(folder, 8), QString::fromLatin1(expected)) << value;
     }
     EXPECT_EQ(CurrentScreenName(folder, 1), QStringLiteral("Default"));
+}
+
+TEST(CardFitting, CardAndBarsFollowTheContents)
+{
+    struct Case
+    {
+        QSize area;
+        QPoint extent;
+        CardFit fit;
+    };
+    const QList<Case> cases{
+        {{700, 600}, {900, 400}, {{900, 569}, true, 209, false, 15}},          // wider: the bar
+        {{700, 500}, {900, 700}, {{900, 700}, true, 224, true, 745}},          // both: 15 more each
+        {{700, 600}, {698, 576}, {{692, 569}, false, 0, false, 0}},            // just fits
+        {{700, 600}, {699, 577}, {{699, 577}, true, 23, true, 522}},
+        {{5, 25}, {0, 0}, {{0, 0}, false, 0, false, 0}},                       // no room: never below 0
+    };
+    for (const Case& c : cases) {
+        const CardFit fit = FitCard(c.area, c.extent);
+        EXPECT_EQ(fit.card, c.fit.card) << c.area.width() << "x" << c.area.height();
+        EXPECT_EQ(fit.horizontalBar, c.fit.horizontalBar);
+        EXPECT_EQ(fit.horizontalMaximum, c.fit.horizontalMaximum) << c.extent.x();
+        EXPECT_EQ(fit.verticalBar, c.fit.verticalBar);
+        EXPECT_EQ(fit.verticalMaximum, c.fit.verticalMaximum) << c.extent.y();
+    }
+    CardControl a, b;
+    a.bounds = QRect(10, 500, 100, 20);
+    b.bounds = QRect(600, 30, 300, 40);
+    EXPECT_EQ(CardContentsExtent({a, b}), QPoint(900, 520));
+    EXPECT_EQ(CardContentsExtent({}), QPoint(0, 0));
 }
