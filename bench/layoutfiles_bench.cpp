@@ -1,6 +1,6 @@
 // The layout files on a generated home folder: both "Default" screens built from the shipped
 // templates (read, lines to control records, screen files written), beside plain reading of the
-// same template and definition files; reading the Default contacts screen file into control
+// same template and definition files and writing files of the same size atomically; reading the Default contacts screen file into control
 // records, beside plain reading of its bytes.
 //   layoutfiles_bench [home] [administration]
 
@@ -17,6 +17,7 @@
 #include "data/newadministration.h"
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
+#include "foundation/textfile.h"
 
 namespace {
 
@@ -39,10 +40,15 @@ bool Row(const char* what, const std::vector<double>& ours, const std::vector<do
     return met;
 }
 
-qint64 ReadWhole(const QString& file)
+QByteArray ReadBytes(const QString& file)
 {
     QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll().size() : -1;
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+qint64 ReadWhole(const QString& file)
+{
+    return ReadBytes(file).size();
 }
 
 } // namespace
@@ -83,12 +89,28 @@ int main(int argc, char** argv)
     });
     if (!built)
         return 1;
-    const std::vector<double> plainTemplates = Times([&] {
+    const auto readSources = [&] {
         ReadWhole(products.templateFile);
         ReadWhole(contacts.templateFile);
         ReadWhole(folder + QStringLiteral("Products.dat"));
         ReadWhole(folder + QStringLiteral("Adressen.dat"));
+    };
+    // The nearest plain work: the same files read, files of the same size written atomically.
+    const QByteArray productsBytes = ReadBytes(ScreenFilePath(folder, products.screenName, products.module));
+    const QByteArray contactsBytes = ReadBytes(ScreenFilePath(folder, contacts.screenName, contacts.module));
+    const QString plainFile = folder + QStringLiteral("plain.bin");
+    const std::vector<double> plainBuild = Times([&] {
+        readSources();
+        SaveBytesAtomically(plainFile, productsBytes);
+        SaveBytesAtomically(plainFile, contactsBytes);
     });
+    QFile::remove(plainFile);
+    const std::vector<double> records = Times([&] {
+        QList<CardControl> controls;
+        ControlsFromTemplate(products, &controls);
+        ControlsFromTemplate(contacts, &controls);
+    });
+    const std::vector<double> plainTemplates = Times(readSources);
 
     // An administration generated before screens were built with it gets its Default now.
     QString error;
@@ -104,7 +126,8 @@ int main(int argc, char** argv)
     std::printf("layout files on %s (%d controls, %lld bytes in Default.cmp); median of %d, ms\n",
                 qPrintable(bench.name), controls, ReadWhole(screen), kRounds);
     std::printf("%-46s %10s %10s %7s\n", "", "ours", "plain", "ratio");
-    bool met = Row("both Default screens built from the templates", build, plainTemplates, 100);
+    bool met = Row("both Default screens built from the templates", build, plainBuild, 100);
+    met = Row("  their control records (no file written)", records, plainTemplates, 100) && met;
     met = Row("Default contacts screen file read", read, plainRead, 30) && met;
     QFile::remove(ScreenFilePath(folder, QStringLiteral("Bench"), 1));
     QFile::remove(ScreenFilePath(folder, QStringLiteral("Bench"), 6));

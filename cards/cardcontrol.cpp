@@ -164,3 +164,19 @@ void AssignControlNames(QList<CardControl>* controls)
         used.insert(control.name.toLower());
     }
 }
+
+QStringList LeaveOutMissingColumns(QList<CardControl>* controls, const QStringList& columns)
+{
+    QSet<QString> present;
+    for (const QString& column : columns)
+        present.insert(column.toLower());
+    QStringList missing;
+    controls->removeIf([&](const CardControl& control) {
+        if (control.field.isEmpty() || present.contains(control.field.toLower()))
+            return false;
+        if (!missing.contains(control.field, Qt::CaseInsensitive))
+            missing.append(control.field);
+        return true;
+    });
+    return missing;
+}

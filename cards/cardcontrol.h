@@ -85,3 +85,7 @@ QString FirstFreeName(const QString& base, const QStringList& taken);
 // Keeps every name that is an identifier and not yet used by an earlier control; every other
 // control gets the first free name of its class.
 void AssignControlNames(QList<CardControl>* controls);
+
+// Leaves out the controls bound to a column the table does not have (case ignored), so a card
+// never binds a missing column; the columns left out, each once, to tell the user.
+QStringList LeaveOutMissingColumns(QList<CardControl>* controls, const QStringList& columns);

@@ -258,17 +258,17 @@ QList<CardControl> ControlsFromLayout(const QList<LayoutLine>& lines, const Layo
 
 namespace {
 
-// Kinds of the designer's first pass: a line when the control carries a column.
-bool WrittenInTabPass(int kind)
-{
-    return kind == kKindMemo || kind == 1001 || kind == 2 || kind == 4 || kind == kKindStoredPicture
-        || (kind >= 11 && kind <= 14) || kind == 1013 || (kind >= 20 && kind <= 29) || (kind >= 101 && kind <= 199);
-}
-
 bool WrittenInStackPass(int kind)
 {
     return kind == 3 || kind == kKindLabel || kind == kKindPicture || kind == kKindBevel
         || kind == kKindExternalPicture || (kind >= 200 && kind <= 1000);
+}
+
+// The designer's first pass: every other bound kind, so a plain edit of a kind outside the
+// listed ones (16, a plain text column) is not lost from the user's template.
+bool WrittenInTabPass(int kind)
+{
+    return IsBoundKind(kind) && !WrittenInStackPass(kind);
 }
 
 LayoutLine LineOfControl(const CardControl& control)

@@ -193,6 +193,23 @@ TEST(CardControl, NamesThatAreNoIdentifierOrTakenTwiceGetAFreshOne)
     EXPECT_EQ(names, (QStringList{"Label1", "Label2", "Label3", "Image", "Image1", "Name_2", "Label"}));
 }
 
+TEST(CardControl, ControlsOfAMissingColumnAreLeftOutAndToldOnce)
+{
+    QList<CardControl> controls = EveryKind();
+    controls[4].field = QStringLiteral("GONE");    // kind 4
+    controls[5].field = QStringLiteral("gone");    // kind 6: the same column
+    controls[9].field = QStringLiteral("Other");   // kind 10
+    QStringList columns;
+    for (const CardControl& c : EveryKind())
+        if (!c.field.isEmpty())
+            columns.append(c.field.toUpper());
+    const QStringList missing = LeaveOutMissingColumns(&controls, columns);
+    EXPECT_EQ(missing, (QStringList{"GONE", "Other"}));
+    EXPECT_EQ(controls.size(), EveryKind().size() - 3);
+    for (const CardControl& c : controls)
+        EXPECT_TRUE(c.field.isEmpty() || columns.contains(c.field.toUpper())) << c.name.toStdString();
+}
+
 TEST(LayoutLine, DefaultsAndClamping)
 {
     struct Case
@@ -345,11 +362,18 @@ TEST(LayoutTemplateWrite, BothPassesInOrder)
     loose.name = QStringLiteral("Loose");
     loose.tabOrder = 99;
     controls.append(loose);
+    // A plain text column (kind 16) is not in the designer's list of kinds, yet keeps its line.
+    CardControl plain = controls.at(2);
+    plain.kind = 16;
+    plain.name = QStringLiteral("Plain");
+    plain.field = QStringLiteral("Remark");
+    plain.tabOrder = 50;
+    controls.append(plain);
     const QList<LayoutLine> lines = LayoutLinesOfCard(controls);
     QList<int> kinds;
     for (const LayoutLine& line : lines)
         kinds.append(line.kind);
-    EXPECT_EQ(kinds, (QList<int>{1, 1001, 2, 4, 6, 11, 12, 13, 1013, 14, 20, 101, 112, 123,   // tab order
+    EXPECT_EQ(kinds, (QList<int>{1, 1001, 2, 4, 6, 11, 12, 13, 1013, 14, 20, 101, 112, 123, 16,   // tab order
                                  3, 7, 8, 9, 10, 500}));                                      // back to front
     const auto lineOf = [&](int kind) { return lines.at(kinds.indexOf(kind)); };
     EXPECT_EQ(lineOf(2).text, QStringLiteral("Field2"));
@@ -792,4 +816,30 @@ TEST(CardFitting, CardAndBarsFollowTheContents)
     b.bounds = QRect(600, 30, 300, 40);
     EXPECT_EQ(CardContentsExtent({a, b}), QPoint(900, 520));
     EXPECT_EQ(CardContentsExtent({}), QPoint(0, 0));
+}
+
+TEST_F(ScreenBuild, ASmallScreenTakesTheEightVariantInItsLanguage)
+{
+    Create(QStringLiteral("Firma"));
+    QStringList lines = LoadTextLines(Datadefs() + QStringLiteral("Standaard.cb"));
+    lines.append(QStringLiteral("Klein|7|1|1|50|16|Arial|9||"));
+    ASSERT_TRUE(SaveTextLines(Datadefs() + QStringLiteral("Standaard.cb8"), lines));
+    lines.last() = QStringLiteral("Small|7|1|1|50|16|Arial|9||");
+    ASSERT_TRUE(SaveTextLines(Datadefs() + QStringLiteral("Standaard.cb8e"), lines));
+    const auto captions = [this](const QString& screen) {
+        QStringList found;
+        for (const CardControl& c : ReadScreenFile(Folder(QStringLiteral("Firma")) + screen).controls)
+            found.append(c.caption);
+        return found;
+    };
+    const QString folder = Folder(QStringLiteral("Firma"));
+    EXPECT_EQ(EnsureScreenFile(folder, QStringLiteral("Firma"), 1, QStringLiteral("Wide")), ScreenRepair::Built);
+    EXPECT_FALSE(captions(QStringLiteral("Wide.cmp")).contains(QStringLiteral("Klein")));
+    EXPECT_EQ(EnsureScreenFile(folder, QStringLiteral("Firma"), 1, QStringLiteral("Small"), nullptr, 800),
+              ScreenRepair::Built);
+    EXPECT_TRUE(captions(QStringLiteral("Small.cmp")).contains(QStringLiteral("Klein")));
+    SetLanguageIndex(3);
+    EXPECT_EQ(EnsureScreenFile(folder, QStringLiteral("Firma"), 1, QStringLiteral("SmallEn"), nullptr, 640),
+              ScreenRepair::Built);
+    EXPECT_TRUE(captions(QStringLiteral("SmallEn.cmp")).contains(QStringLiteral("Small")));
 }
