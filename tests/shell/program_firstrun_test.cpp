@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "cards/screenfile.h"
 #include "common/testfolder.h"
 #include "data/administration.h"
 #include "data/dm.h"
@@ -92,6 +93,11 @@ TEST_F(ProgramFirstRunTest, EnterOnEveryPageEndsInAnOpenAdministration)
         const QString name = window.Administration()->Name();
         EXPECT_EQ(name, Translate(QStringLiteral("Mijn bedrijf")));
         EXPECT_EQ(window.Administration()->Status(), asOpen);
+        // The card of both modules was built with it.
+        for (const char* screen : {"Default.cmp", "Default.cma"})
+            EXPECT_EQ(ReadScreenFile(DataFolder() + name + QLatin1Char('/') + QString::fromLatin1(screen)).state,
+                      ScreenFileState::Whole)
+                << screen;
         EXPECT_EQ(window.CurrentModule(), 1);
         EXPECT_EQ(RunPhase(), 1);
         EXPECT_EQ(ReadSetting(OvraIni(), QStringLiteral("DEFADMIN")), name);
