@@ -1,4 +1,5 @@
 #include "data/recordrules.h"
+#include "data/recordvaluerules.h"
 
 #include "data/administration.h"
 #include "data/auditlog.h"
@@ -16,6 +17,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <memory>
+
 namespace {
 
 const QString kFnrDatum = QStringLiteral("FNR+DATUM");
@@ -31,12 +34,6 @@ bool IsEditing(const TDataSet& dataSet)
 void SetIfPresent(TDataSet& dataSet, const QString& name, const QVariant& value)
 {
     if (TField* field = dataSet.FindField(name))
-        field->SetValue(value);
-}
-
-void SetIfEmpty(TDataSet& dataSet, const QString& name, const QVariant& value)
-{
-    if (TField* field = dataSet.FindField(name); field && field->IsNull())
         field->SetValue(value);
 }
 
@@ -229,17 +226,8 @@ void TRecordRules::ContactBeforePost(TTable& table)
 {
     if (m_hooks.normaliseListMembership)
         m_hooks.normaliseListMembership(table, 1);
-    if (TField* comName = table.FindField(QStringLiteral("ComName"))) {
-        auto text = [&](const char* name) {
-            TField* field = table.FindField(QString::fromLatin1(name));
-            return field ? field->AsString() : QString();
-        };
-        const QString composed = ComposeComName(text("COMPANY"), text("Name"), text("GivenName"));
-        if (comName->AsString() != composed)
-            comName->SetValue(composed);
-    }
-    if (table.FindField(QStringLiteral("C_CHANGED")) && !ContactListActive())
-        SetIfPresent(table, QStringLiteral("C_CHANGED"), true);
+    TDataSetValues values(table);
+    ApplyContactValueRules(values, ContactListActive());
     if (table.State() == TDataSetState::Insert)
         AllocateIdentifier(table);
 }
@@ -261,31 +249,38 @@ void TRecordRules::ProductBeforePost(TTable& table)
     if (m_hooks.normaliseListMembership)
         m_hooks.normaliseListMembership(table, 6);
     const TRecordSettings& settings = Settings();
-    if (table.FindField(QStringLiteral("P_PRICE"))) {
-        TField* currencyField = table.FindField(QStringLiteral("P_CURRENCY"));
-        QString currency = currencyField ? currencyField->AsString().toUpper() : QString();
-        const QString main = settings.MainCurrency();
-        if (currency.isEmpty()) {
-            // Nothing chosen: the main currency, without a message about an empty code.
-            currency = main;
-        } else if (currency != main.toUpper()
-                   && !CurrencyBook(settings.setup.currencyFolder).KnownCodes().contains(currency, Qt::CaseInsensitive)) {
-            const QString notice = Translate(NL("Munt <%s> is onbekend voor systeem en wordt vervangen door standaard munt"))
-                                       .replace(QStringLiteral("%s"), currency);
-            // Shown once the record is stored: a window must not hold the write lock.
-            if (TDatabase* db = table.Database())
-                db->AfterCommit([notice] { ShowNotice(notice, false); });
-            currency = main;
-        }
-        if (currencyField && currencyField->AsString() != currency)
-            currencyField->SetValue(currency);
-    }
-    SetIfEmpty(table, QStringLiteral("P_AMOUNT"), 1);
-    SetIfEmpty(table, QStringLiteral("P_VAT"), settings.StandardVat());
-    for (const char* name : {"P_Quantity", "P_Minimum", "P_DISCOUNT", "P_PRICE", "P_PRICEE", "P_SPRICE", "P_SPRICEE"})
-        SetIfEmpty(table, QString::fromLatin1(name), 0);
+    TDataSetValues values(table);
+    const QString unknown = ApplyProductValueRules(values, settings, KnownCurrencyCodes(settings));
+    // Shown once the record is stored: a window must not hold the write lock.
+    if (TDatabase* db = table.Database(); db && !unknown.isEmpty())
+        db->AfterCommit([notice = UnknownCurrencyNotice(unknown)] { ShowNotice(notice, false); });
     if (table.State() == TDataSetState::Insert)
         AllocateIdentifier(table);
+}
+
+TBulkValueRules TRecordRules::BulkValueRules(int module)
+{
+    TBulkValueRules rules;
+    if (module == 1) {
+        rules.columns = ContactValueRuleColumns();
+        rules.apply = [listActive = ContactListActive()](TRecordValues& record) {
+            ApplyContactValueRules(record, listActive);
+        };
+    } else if (module == 6) {
+        rules.columns = ProductValueRuleColumns();
+        auto unknown = std::make_shared<QStringList>();
+        rules.apply = [settings = Settings(), known = KnownCurrencyCodes(Settings()), unknown](TRecordValues& record) {
+            const QString code = ApplyProductValueRules(record, settings, known);
+            if (!code.isEmpty() && !unknown->contains(code))
+                unknown->append(code);
+        };
+        rules.report = [unknown] {
+            if (!unknown->isEmpty())
+                ShowNotice(UnknownCurrencyNotice(unknown->join(QStringLiteral(", "))), false);
+            unknown->clear();
+        };
+    }
+    return rules;
 }
 
 // --- documents ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -8,6 +9,7 @@
 
 class TDataSet;
 class TField;
+class TRecordValues;
 class TTable;
 class Tdm;
 
@@ -37,6 +39,16 @@ struct TRecordHooks
     std::function<void(bool visible)> showUnpaidMarker;
     std::function<void(bool visible)> showEuroPanel;
     std::function<void(int contactId)> rememberContact;
+};
+
+// The value rules of a module's records for a pass that writes rows without posting them:
+// the columns they read or write, the rules on one row's values, and what they tell the user,
+// once per pass, after it committed.
+struct TBulkValueRules
+{
+    QStringList columns;
+    std::function<void(TRecordValues& record)> apply;
+    std::function<void()> report;
 };
 
 // The business rules of the data module's tables, hung on their events so they hold whatever
@@ -73,6 +85,10 @@ public:
     bool documentsBeingMoved = false;
 
     QString AdminIni() const;
+
+    // The value rules the posts of contacts (1) or products (6) apply, for a bulk pass: the
+    // same functions, bound to the current settings and active list.
+    TBulkValueRules BulkValueRules(int module);
 
 private:
     bool UiActive(TDataSet& dataSet, int module) const;

@@ -4,22 +4,20 @@
 
 #include "data/engine/catalog.h"
 #include "data/engine/connection.h"
+#include "data/engine/dataset.h"
 #include "data/engine/engine_statement.h"
 #include "data/engine/field.h"
+#include "data/recordvaluerules.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
+#include "selections/selections.h"
+
+#include <optional>
+#include <vector>
 
 namespace {
-
-TDeclaredType ColumnType(TDatabase& database, const QString& table, const QString& column)
-{
-    for (const TColumnInfo& info : TableColumnInfo(database, table))
-        if (info.name.compare(column, Qt::CaseInsensitive) == 0)
-            return ParseDeclaredType(info.declaredType);
-    return {};
-}
 
 bool IsText(int type)
 {
@@ -124,6 +122,22 @@ bool Visits(const TReplaceRequest& request, int type, const QVariant& target)
 
 } // namespace
 
+QList<TReplaceColumn> ReplaceColumns(const TDataSet& view)
+{
+    static const QStringList excluded{QStringLiteral("NUMMER"), QStringLiteral("P_ID"), QStringLiteral("LISTS"),
+                                      QStringLiteral("INLIST"), QStringLiteral("COMNAME")};
+    QList<TReplaceColumn> columns;
+    for (int i = 0; i < view.FieldCount(); ++i) {
+        const TField* field = view.Field(i);
+        if (!field || field->IsCalculated() || excluded.contains(field->FieldName().toUpper()))
+            continue;
+        const int type = field->DataType();
+        if (type == ftText || type == ftInteger || type == ftBoolean || IsFloatType(type) || type == ftDate)
+            columns.append({field->FieldName(), type, Translate(field->FieldName().toUpper())});
+    }
+    return columns;
+}
+
 QVariant ReplaceValueOfText(int dataType, const QString& text)
 {
     if (IsIntegerType(dataType)) {
@@ -143,18 +157,69 @@ QVariant ReplaceValueOfText(int dataType, const QString& text)
     return text;
 }
 
-TReplacePlan PlanReplace(TDatabase& database, const TReplaceRequest& request)
+namespace {
+
+const QString kLists = QStringLiteral("LISTS");
+
+const TColumnInfo* FindColumn(const QList<TColumnInfo>& columns, const QString& name)
+{
+    for (const TColumnInfo& info : columns)
+        if (info.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &info;
+    return nullptr;
+}
+
+// The columns a plan reads of each record, the replaced one first, as fields that convert
+// between stored and typed values; with rules also the columns they read and, while dynamic
+// selections exist, the membership and every column a condition may name.
+std::vector<TField> ColumnsRead(const QList<TColumnInfo>& columns, const TColumnInfo& target, const TReplaceRules& rules,
+                                bool dynamic)
+{
+    std::vector<TField> fields;
+    auto add = [&](const TColumnInfo& info) {
+        for (const TField& field : fields)
+            if (field.FieldName().compare(info.name, Qt::CaseInsensitive) == 0)
+                return;
+        const TDeclaredType type = ParseDeclaredType(info.declaredType);
+        fields.emplace_back(nullptr, info.name, type.dataType, type.size, TFieldKind::Data);
+    };
+    add(target);
+    QStringList names = rules.values.columns;
+    if (dynamic) {
+        names.append(kLists);
+        for (const TSearchField& field : rules.selections->ConditionFields())
+            names.append(field.name);
+    }
+    for (const QString& name : names)
+        if (const TColumnInfo* info = FindColumn(columns, name))
+            add(*info);
+    return fields;
+}
+
+} // namespace
+
+TReplacePlan PlanReplace(TDatabase& database, const TReplaceRequest& request, const TReplaceRules& rules)
 {
     TReplacePlan plan;
-    const TDeclaredType column = ColumnType(database, request.table, request.column);
-    if (column.dataType == ftUnknown) {
+    const QList<TColumnInfo> columns = TableColumnInfo(database, request.table);
+    const TColumnInfo* targetInfo = FindColumn(columns, request.column);
+    const TDeclaredType column = targetInfo ? ParseDeclaredType(targetInfo->declaredType) : TDeclaredType();
+    if (!targetInfo || column.dataType == ftUnknown) {
         plan.error = QStringLiteral("unknown column %1").arg(request.column);
         return plan;
     }
+    const bool dynamic = rules.selections && FindColumn(columns, kLists)
+        && !rules.selections->DynamicSelections().isEmpty();
+    const std::vector<TField> fields = ColumnsRead(columns, *targetInfo, rules, dynamic);
+    const bool withRules = rules.values.apply || dynamic;
     const bool fromField = request.source == TReplaceSource::FieldValue;
-    QString sql = QStringLiteral("SELECT %1, %2").arg(QuoteIdentifier(request.keyColumn), QuoteIdentifier(request.column));
-    if (fromField)
-        sql += QStringLiteral(", ") + QuoteIdentifier(request.sourceColumn);
+
+    // key, source (or nothing), the replaced column, the rules' columns
+    QString sql = QStringLiteral("SELECT %1, %2").arg(QuoteIdentifier(request.keyColumn),
+                                                      fromField ? QuoteIdentifier(request.sourceColumn) : QStringLiteral("NULL"));
+    const int read = withRules ? int(fields.size()) : 1;
+    for (int i = 0; i < read; ++i)
+        sql += QStringLiteral(", ") + QuoteIdentifier(fields.at(i).FieldName());
     sql += QStringLiteral(" FROM ") + QuoteIdentifier(request.table);
     if (!request.view.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + request.view.sql;
@@ -165,19 +230,26 @@ TReplacePlan PlanReplace(TDatabase& database, const TReplaceRequest& request)
     }
     st->bindAll(request.view.values);
     const int type = column.dataType;
+    const TField& target = fields.front();
     QVariant fixed = request.source == TReplaceSource::Empty ? (IsText(type) ? QVariant(QString()) : QVariant())
                                                               : request.value;
+    QStringList names;
+    for (int i = 0; i < read; ++i)
+        names.append(fields.at(i).FieldName());
+    TRowValues row(names);
+    const QStringList targetOnly{target.FieldName()};
+    QStringList lastColumns;
     while (st->nextRow()) {
-        const QVariant target = st->column(1);
+        const QVariant old = st->column(2);
         QVariant value = fixed;
         if (fromField) {
-            value = st->column(2);
+            value = st->column(1);
             if (NoValue(type, value))
                 continue;
         }
         QVariant newValue;
         if (IsText(type)) {
-            newValue = NewText(request, target.toString(), value.toString());
+            newValue = NewText(request, old.toString(), value.toString());
             if (!newValue.isValid())
                 continue;
             if (column.size > 0 && newValue.toString().size() > column.size) {
@@ -185,14 +257,56 @@ TReplacePlan PlanReplace(TDatabase& database, const TReplaceRequest& request)
                 ++plan.cut;
             }
         } else {
-            if (!Visits(request, type, target))
+            if (!Visits(request, type, old))
                 continue;
             newValue = Stored(type, value);
         }
         // A value that would not change is neither written nor counted.
-        if (Unchanged(target, newValue))
+        if (Unchanged(old, newValue))
             continue;
-        plan.writes.append({st->column(0), newValue});
+        TReplaceWrite write{st->column(0), targetOnly, {newValue}};
+        if (withRules) {
+            row.ClearChanged();
+            for (int i = 0; i < read; ++i)
+                row.Put(i, fields.at(i).TypedOf(st->column(2 + i)));
+            row.SetValue(target.FieldName(), target.TypedOf(newValue));
+            // In the order of a post: membership first, then the value rules.
+            if (dynamic) {
+                const QString lists = row.Value(kLists).toString();
+                const QString updated = rules.selections->EvaluateDynamicSelections(
+                    lists, [&row](const QString& name) { return row.Value(name); });
+                if (updated != lists) {
+                    for (int p = 1; p <= updated.size(); ++p)
+                        if (IsMember(lists, p) != IsMember(updated, p))
+                            plan.countDeltas[p] += IsMember(updated, p) ? 1 : -1;
+                    row.SetValue(kLists, updated);
+                }
+            }
+            const QVariant replaced = row.ValueAt(0);
+            if (rules.values.apply)
+                rules.values.apply(row);
+            // A rule may take the new value back (an unknown currency): then the record keeps it.
+            if (row.ValueAt(0) != replaced) {
+                QVariant stored;
+                target.ToStored(row.ValueAt(0), &stored);
+                if (Unchanged(old, stored))
+                    continue;
+                write.values[0] = stored;
+            }
+            QStringList columnsSet = targetOnly;
+            for (const int at : row.Changed()) {
+                QVariant stored;
+                if (at == 0 || !fields.at(at).ToStored(row.ValueAt(at), &stored))
+                    continue;
+                columnsSet.append(fields.at(at).FieldName());
+                write.values.append(stored);
+            }
+            // Writes setting the same columns share one list.
+            if (columnsSet != lastColumns)
+                lastColumns = columnsSet;
+            write.columns = lastColumns;
+        }
+        plan.writes.append(write);
     }
     if (st->failed()) {
         plan.error = QStringLiteral("reading %1 failed").arg(request.table);
@@ -204,31 +318,61 @@ TReplacePlan PlanReplace(TDatabase& database, const TReplaceRequest& request)
 }
 
 int RunReplace(TDatabase& database, const TReplaceRequest& request, const TReplacePlan& plan,
-               const TReplaceProgress& progress)
+               const TReplaceProgress& progress, const TReplaceRules& rules)
 {
-    if (!plan.ok || plan.writes.isEmpty())
+    if (!plan.ok)
         return 0;
+    if (plan.writes.isEmpty()) {
+        // The rules may have taken every new value back: they say why.
+        if (rules.values.report)
+            rules.values.report();
+        return 0;
+    }
     // Taking the write lock asks the busy question; Nee changes nothing.
     if (!database.Transaction())
         return 0;
     if (progress.begin)
         progress.begin(int(plan.writes.size()));
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                            .arg(QuoteIdentifier(request.table), QuoteIdentifier(request.column),
-                                 QuoteIdentifier(request.keyColumn));
+    // One prepared UPDATE per set of columns, kept while the writes set the same ones.
+    QStringList columns;
+    std::optional<TStatementCache::Lease> update;
     bool whole = true;
     for (const TReplaceWrite& write : plan.writes) {
-        if (!database.Exec(sql, {write.value, write.id}) || (progress.step && !progress.step())) {
+        if (!update || write.columns != columns) {
+            columns = write.columns;
+            QStringList sets;
+            for (const QString& name : columns)
+                sets.append(QuoteIdentifier(name) + QStringLiteral(" = ?"));
+            update.reset();
+            update.emplace(database.statements().Borrow(
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(QuoteIdentifier(request.table), sets.join(QStringLiteral(", ")), QuoteIdentifier(request.keyColumn))));
+        }
+        TStatementCache::Lease& statement = *update;
+        bool written = statement.ok();
+        for (int i = 0; written && i < write.values.size(); ++i)
+            written = statement->bind(i + 1, write.values.at(i));
+        written = written && statement->bind(int(write.values.size()) + 1, write.id) && statement->run();
+        if (statement.ok())
+            statement->reset();
+        if (!written || (progress.step && !progress.step())) {
             whole = false;
             break;
         }
     }
+    update.reset();
+    for (auto delta = plan.countDeltas.cbegin(); whole && delta != plan.countDeltas.cend(); ++delta)
+        whole = !rules.selections || delta.value() == 0 || rules.selections->AdjustMemberCount(delta.key(), delta.value());
     if (progress.end)
         progress.end();
     if (!whole) {
         database.Rollback();
         return 0;
     }
+    // What the rules replaced is told once, when the writes stand (a window must not hold the
+    // write lock).
+    if (rules.values.report)
+        database.AfterCommit(rules.values.report);
     return database.Commit() ? int(plan.writes.size()) : 0;
 }
 

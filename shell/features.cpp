@@ -11,7 +11,7 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
     static std::array<bool, size_t(TFeature::Count)> available = [] {
         std::array<bool, size_t(TFeature::Count)> a{};
         // What the main window carries itself.
-        for (TFeature f : {TFeature::Contacts, TFeature::Products, TFeature::Explorer, TFeature::Search,
+        for (TFeature f : {TFeature::Contacts, TFeature::Products, TFeature::Explorer, TFeature::Search, TFeature::Replace,
                            TFeature::SalesDocuments, TFeature::ProductPrice, TFeature::Calendar, TFeature::Reminders,
                            TFeature::CharacterMap, TFeature::Help, TFeature::Info, TFeature::Exit})
             a[size_t(f)] = true;

@@ -36,33 +36,13 @@
 #include "selections/condition.h"
 #include "selections/searchquery.h"
 #include "selections/storesearchresult.h"
-#include "selections/valueinput.h"
+#include "selections/windows/valuevalidator.h"
 
 namespace {
 
 const int kMaxColumnWidth = 300;
 const int kFormWidth = 660;
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-
-// The value edit's input rule for the row's field type.
-class TValueValidator : public QValidator
-{
-public:
-    // type: the row's field type, read at each edit.
-    TValueValidator(const int* type, QObject* parent) : QValidator(parent), m_type(type) {}
-    State validate(QString& input, int& pos) const override
-    {
-        QString text = input;
-        if (!AcceptValueInput(*m_type, &text, DecimalSeparator()))
-            return Invalid;
-        pos = qMin(pos, int(text.size()));
-        input = text;
-        return Acceptable;
-    }
-
-private:
-    const int* m_type;
-};
 
 bool IsSelectionContext(int context)
 {

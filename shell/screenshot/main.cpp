@@ -6,7 +6,8 @@
 // xvfb-run -s "-screen 0 1280x800x24" quillon-screenshot ...
 // With QUILLON_SCREENSHOT_INVOICE=1 the picture shows a new invoice for the first contact with a
 // few products typed into it. With QUILLON_SCREENSHOT_SEARCH=<text> it shows the search form
-// having found the contacts whose place holds the text.
+// having found the contacts whose place holds the text. With QUILLON_SCREENSHOT_REPLACE=1 it
+// shows the replace dialog set to replace "straat" by "laan" in the addresses.
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -37,6 +39,7 @@
 #include "shell/windows/explorer.h"
 #include "shell/windows/mainwindow.h"
 #include "foundation/widgets/install.h"
+#include "selections/windows/replacedialog.h"
 #include "selections/windows/searchform.h"
 
 namespace {
@@ -212,7 +215,23 @@ int main(int argc, char** argv)
         };
         bool saved = false;
         const QString searched = qEnvironmentVariable("QUILLON_SCREENSHOT_SEARCH");
-        if (searched.isEmpty()) {
+        if (qEnvironmentVariable("QUILLON_SCREENSHOT_REPLACE") == QLatin1String("1")) {
+            QTimer::singleShot(500, &app, [&] {
+                auto* dialog = qobject_cast<TdlReplace*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                auto* columns = dialog->findChild<QComboBox*>(QStringLiteral("cbAvailableFields"));
+                columns->setCurrentIndex(columns->findData(QStringLiteral("Address"), Qt::UserRole, Qt::MatchFixedString));
+                dialog->findChild<QLineEdit*>(QStringLiteral("edMask"))->setText(QStringLiteral("straat"));
+                dialog->findChild<QLineEdit*>(QStringLiteral("edReplaceWith"))->setText(QStringLiteral("laan"));
+                dialog->findChild<QRadioButton*>(QStringLiteral("chbSearchstringReplace"))->setChecked(true);
+                QTimer::singleShot(500, dialog, [&, dialog] {
+                    saved = grab();
+                    dialog->reject();
+                });
+            });
+            window.OnReplace();
+        } else if (searched.isEmpty()) {
             saved = grab();
         } else {
             QTimer::singleShot(500, &app, [&] {

@@ -103,6 +103,9 @@ public:
     void OnSearch();
     // The wizard that keeps a search result in a selection; true when it closed with OK.
     bool OpenSearchWizard(const TSearchResult& result);
+    // "Vervangen" (Ctrl+H): modules 1 and 6, never while a dynamic selection is active.
+    bool CanReplace() const;
+    void OnReplace();
     const StartupSettings& Settings() const { return m_settings; }
 
     // Frees the open administration and opens data folder + name; the status tells the rest.
@@ -255,6 +258,8 @@ private:
 
     // mainwindow_products.cpp: the products module's commands
     void ConnectProductCommands();
+    void ConnectReplaceCommands();
+    void UpdateReplaceCommand();
 
     // mainwindow_close.cpp: closing and the end
     void CloseSteps();

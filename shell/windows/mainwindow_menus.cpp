@@ -433,6 +433,7 @@ void TfrmMain::ShowExplorerOpen(bool open)
 
 void TfrmMain::UpdateExplorerCommands()
 {
+    UpdateReplaceCommand();
     if (!IsFeatureAvailable(TFeature::Explorer))
         return;
     const bool listing = m_module == 1 || m_module == 6 || m_module == 7;
@@ -470,6 +471,7 @@ void TfrmMain::ConnectMenuCommands()
     connect(Command("actZoeken"), &QAction::triggered, this, &TfrmMain::OnSearch);
     ConnectProductCommands();
     ConnectCalendarCommands();
+    ConnectReplaceCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

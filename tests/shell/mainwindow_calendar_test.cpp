@@ -479,7 +479,7 @@ TEST_F(CalendarWindowTest, TheDayGridKeepsItsKeysInsideTheWindow)
     form->JumpTo(tomorrow, QTime(9, 0));
     ASSERT_TRUE(Store().Find(id)->remind);
     Key(form->Grid(), Qt::Key_H, Qt::ControlModifier);
-    EXPECT_FALSE(Store().Find(id)->remind) << "Ctrl+H is the grid's while replacing is not built";
+    EXPECT_FALSE(Store().Find(id)->remind) << "Ctrl+H stays the grid's: replacing belongs to contacts and products";
 }
 
 // Another administration opened while the calendar is shown: the form, the reminder window

@@ -240,11 +240,11 @@ TEST_F(MainWindowTest, UnbuiltCommandsStayHiddenAndTheExplorerCommandsWork)
     ASSERT_EQ(bar->count(), 1) << "only the Menu page has working buttons";
     EXPECT_EQ(bar->itemText(0), QStringLiteral("Menu"));
     for (const char* working : {"actToevoegen", "actVerwijderen", "actAllesSelecteren", "actExplorer", "actZoeken",
-                                "actLopendeAfspraken"})
+                                "actLopendeAfspraken", "actVervangen"})
         EXPECT_TRUE(w->findChild<QAction*>(QString::fromLatin1(working))->isEnabled()) << working;
     EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("btnMMZoeken"))->isEnabled());
     EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("btnMMBewerken"))->isEnabled());
-    for (const char* waiting : {"actVervangen", "actSelectieOpheffen", "actInstellingen"})
+    for (const char* waiting : {"actSelectieOpheffen", "actInstellingen"})
         EXPECT_FALSE(w->findChild<QAction*>(QString::fromLatin1(waiting))->isEnabled()) << waiting;
     EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("actToevoegen"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     // Help needs the help pages; Info needs the splash.
