@@ -386,6 +386,8 @@ void TfrmMain::InstallExplorer()
             m_explorerWidget->AddRecord();
     });
     connect(Command("actVerwijderen"), &QAction::triggered, explorer, [this] {
+        if (HistoryTakesDelete())
+            return;
         if (m_module == 1 || m_module == 6 || m_module == 7)
             m_explorerWidget->DeleteRecords();
     });
@@ -470,6 +472,7 @@ void TfrmMain::ConnectMenuCommands()
     connect(Command("actZoeken"), &QAction::triggered, this, &TfrmMain::OnSearch);
     ConnectProductCommands();
     ConnectCalendarCommands();
+    ConnectHistoryCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)
