@@ -132,7 +132,10 @@ bool AddHistoryEntry(const THistoryPlace& place, int type, qint64 contactId, con
             *error = QStringLiteral("the history table is missing");
         return false;
     }
-    if (!db->Transaction()) {
+    // Inside the caller's transaction the entry is simply part of it; alone, it takes the lock
+    // for the identifier and the append.
+    const bool own = !db->InTransaction();
+    if (own && !db->Transaction()) {
         if (error)
             *error = QStringLiteral("the administration is busy");
         return false;
@@ -147,8 +150,12 @@ bool AddHistoryEntry(const THistoryPlace& place, int type, qint64 contactId, con
     const bool stored = id > 0
                         && db->Exec(sql, {id, type, contactId, contactName, HistoryData(data),
                                           text.isEmpty() ? QVariant() : QVariant(text)},
-                                    error)
-                        && StoreIdentifierCounter(db, source, id, adminIni);
+                                    error);
+    // A counter that cannot be written leaves the identifier sound (the highest + 1 under the lock).
+    if (stored)
+        StoreIdentifierCounter(db, source, id, adminIni);
+    if (!own)
+        return stored;
     if (!stored) {
         db->Rollback();
         return false;

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,12 +90,15 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.icon = QIcon();
-        background.features &= ~QStyleOptionViewItem::HasDecoration;
-        QStyledItemDelegate::paint(painter, background, QModelIndex());
-        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        // The cell's background and selection alone, then the icon in its place.
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QIcon icon = cell.icon;
+        cell.icon = QIcon();
+        cell.features &= ~QStyleOptionViewItem::HasDecoration;
+        cell.text.clear();
+        QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
         if (!icon.isNull())
             icon.paint(painter, QRect(option.rect.right() - 17, option.rect.top() + 1, 16, 16));
     }
@@ -279,6 +283,8 @@ QWidget* THistoriekII::BuildFilterPanel()
     m_cbContacts->setMinimumContentsLength(20);
     if (auto* view = qobject_cast<QListView*>(m_cbContacts->view()))
         view->setUniformItemSizes(true);
+    // A drop-down list, not a pop-up over the current item: the pop-up measures every row.
+    m_cbContacts->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     m_contactModel = new TDataSetModel(m_contactList.get(), this);
     m_cbContacts->setModel(m_contactModel);
     m_cbContacts->setModelColumn(1);
@@ -373,8 +379,19 @@ void THistoriekII::ShowCurrentContact()
     if (!m_contactList->Active() && m_contactList->Open() && m_contactList->FieldCount() > 0)
         m_contactModel->SetColumns({m_contactList->Field(0)->FieldName(), QStringLiteral("ComName")});
     m_grid->setColumnHidden(colId, true);
-    for (int i = colDate; i < GridColumns().size(); ++i)
-        m_grid->setColumnWidth(i, GridColumns().at(i).width);
+    // The classic widths, widened where today's fonts need more for a date, a time or a title.
+    const QFontMetrics metrics(m_grid->font());
+    const int dateWidth = metrics.horizontalAdvance(QStringLiteral("00/00/0000")) + 12;
+    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 12;
+    for (int i = colDate; i < GridColumns().size(); ++i) {
+        int width = qMax(GridColumns().at(i).width,
+                         m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(Translate(GridColumns().at(i).title)) + 16);
+        if (i == colDate)
+            width = qMax(width, dateWidth);
+        else if (i == colTime)
+            width = qMax(width, timeWidth);
+        m_grid->setColumnWidth(i, width);
+    }
     qint64 current = 0;
     if (m_setup.contacts && m_setup.contacts->Active() && !m_setup.contacts->IsEmpty())
         current = m_setup.contacts->Field(0)->AsVariant().toLongLong();
