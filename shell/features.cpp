@@ -13,7 +13,8 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
         // What the main window carries itself.
         for (TFeature f : {TFeature::Contacts, TFeature::Products, TFeature::Explorer, TFeature::Search, TFeature::Replace,
                            TFeature::SalesDocuments, TFeature::ProductPrice, TFeature::Calendar, TFeature::Reminders,
-                           TFeature::CharacterMap, TFeature::Help, TFeature::Info, TFeature::Exit})
+                           TFeature::CharacterMap, TFeature::Help, TFeature::Info, TFeature::Exit,
+                           TFeature::History})
             a[size_t(f)] = true;
         return a;
     }();

@@ -7,7 +7,9 @@
 // With QUILLON_SCREENSHOT_INVOICE=1 the picture shows a new invoice for the first contact with a
 // few products typed into it. With QUILLON_SCREENSHOT_SEARCH=<text> it shows the search form
 // having found the contacts whose place holds the text. With QUILLON_SCREENSHOT_REPLACE=1 it
-// shows the replace dialog set to replace "straat" by "laan" in the addresses.
+// shows the replace dialog set to replace "straat" by "laan" in the addresses. With
+// QUILLON_SCREENSHOT_HISTORY=1 it shows the history window of the current contact, with its
+// filters, over a few entries of each kind.
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,8 +21,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
+#include <iterator>
 
 #include "calendar/calendarstore.h"
 #include "calendar/windows/calform.h"
@@ -30,6 +34,8 @@
 #include "cards/screenbuild.h"
 #include "data/dm.h"
 #include "data/engine/engine_rows.h"
+#include "data/engine/field.h"
+#include "data/engine/table.h"
 #include "data/newadministration.h"
 #include "documents/factuur.h"
 #include "foundation/homefolder.h"
@@ -40,6 +46,8 @@
 #include "shell/windows/mainwindow.h"
 #include "foundation/widgets/install.h"
 #include "selections/windows/replacedialog.h"
+#include "selections/history.h"
+#include "selections/windows/historywindow.h"
 #include "selections/windows/searchform.h"
 
 namespace {
@@ -127,6 +135,49 @@ void ShowCalendar(TfrmMain& window, bool reminder)
     form->Grid()->SetCurrentCell(1, form->Grid()->Layout().FirstRowOf(QTime(9, 0)));
 }
 
+// A few entries of every kind for the current contact, spread over the last weeks, and the
+// history window on them with its filters shown.
+void ShowHistory(TfrmMain& window)
+{
+    Tdm& dm = *window.DataModule();
+    TTable& contacts = *dm.tabContacts;
+    if (!contacts.Active() || contacts.IsEmpty())
+        return;
+    const qint64 contact = contacts.Field(0)->AsVariant().toLongLong();
+    const QString name = contacts.FieldByName(QStringLiteral("ComName"))->AsString();
+    const THistoryPlace place = HistoryPlaceOf(dm);
+    const struct
+    {
+        int type;
+        int kind;
+        const char* note;
+        const char* data;
+    } entries[] = {
+        {htTelephone, 0, "", "09 223 45 67"},
+        {htEmail, 0, "Graag een offerte voor 500 folders.", "Offerte folders"},
+        {htPrintedDocument, 2, "Verzonden per post", "2026/0042"},
+        {htAppointment, 0, "Afspraak\r\nOnderwerp : Proefdruk bespreken", "10:00 Proefdruk bespreken"},
+        {htWordDocument, 0, "Word document", "Begeleidende brief.odt"},
+        {htPrintedDocument, 1, "", "2026/0107"},
+        {htNote, 0, "Klant wil levering voor eind van de maand.", "Notitie"},
+        {htPrintedReport, 0, "Lijst Klanten Gent afgedrukt", "Klanten Gent"},
+    };
+    const int count = int(std::size(entries));
+    for (int i = 0; i < count; ++i) {
+        const auto& e = entries[i];
+        AddHistoryEntry(place, e.type, contact, name, e.kind, QString::fromUtf8(e.note), QString::fromUtf8(e.data));
+        dm.Database()->Exec(QStringLiteral("UPDATE Log SET Datum = ?, Tijd = ? WHERE lognr = (SELECT MAX(lognr) FROM Log)"),
+                            {QDate::currentDate().addDays(3 * (i - count)).toString(Qt::ISODate),
+                             QTime(9 + i % 8, 5 * i % 60).toString(QStringLiteral("HH:mm:ss"))});
+    }
+    window.OpenHistory();
+    if (THistoriekII* history = window.HistoryWindow()) {
+        history->findChild<QToolButton*>(QStringLiteral("sbResizeGrid"))->click();
+        history->resize(1000, 560);
+        history->move(140, 120);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,6 +243,8 @@ int main(int argc, char** argv)
                        });
         }
     }
+    if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_HISTORY") == 1)
+        ShowHistory(window);
     if (const QString calendar = qEnvironmentVariable("QUILLON_SCREENSHOT_CALENDAR"); !calendar.isEmpty())
         ShowCalendar(window, calendar == QLatin1String("reminder"));
     QTimer::singleShot(1500, &app, [&] {

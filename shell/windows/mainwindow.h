@@ -33,6 +33,9 @@ class TdlProductPrice;
 class TCalendarStore;
 class TFactuur;
 class TfrmCal;
+class THistoriekII;
+class TTable;
+struct TAppointmentHistory;
 class TReminderTicker;
 class Tdm;
 struct TAppointmentHooks;
@@ -167,6 +170,9 @@ public:
     TfrmCal* CalendarForm() const;
     TCalendarStore* CalendarStore();
     TReminderTicker* ReminderTicker();
+    // "Logboek" (Ctrl+L): the one history window, shown and filtered again.
+    void OpenHistory();
+    THistoriekII* HistoryWindow() const;
     // "Afspraak toevoegen": the appointment dialog for the current contact, now.
     bool AddAppointmentForContact();
     // The file menu's iCalendar exchange in module 5; false when nothing was done.
@@ -241,6 +247,13 @@ private:
     bool JumpToAppointment(qint64 id);
     TAppointmentHooks CalendarHooks();
     bool ChooseAppointmentContact(qint64* number, QString* name);
+    // mainwindow_history.cpp: the history window and the entries the shell writes
+    void ConnectHistoryCommands();
+    // The delete command deletes history entries while the history window is active.
+    bool HistoryTakesDelete();
+    void ReleaseHistory();
+    void SearchHistory(TTable& log);
+    void WriteAppointmentHistory(const TAppointmentHistory& entry);
     // The search form's data set of the current module.
     TDataSet* SearchView() const;
 
@@ -333,4 +346,5 @@ private:
     TDocumentPage* m_documentPage = nullptr;
     std::unique_ptr<TDocumentParts> m_documents;
     std::unique_ptr<TCalendarParts> m_calendar;
+    QPointer<THistoriekII> m_history;
 };

@@ -120,7 +120,7 @@ TAppointmentHooks TfrmMain::CalendarHooks()
 {
     TAppointmentHooks hooks;
     hooks.chooseContact = [this](qint64* number, QString* name) { return ChooseAppointmentContact(number, name); };
-    // The history entry plugs in with the contact history.
+    hooks.writeHistory = [this](const TAppointmentHistory& entry) { WriteAppointmentHistory(entry); };
     return hooks;
 }
 

@@ -386,6 +386,8 @@ void TfrmMain::InstallExplorer()
             m_explorerWidget->AddRecord();
     });
     connect(Command("actVerwijderen"), &QAction::triggered, explorer, [this] {
+        if (HistoryTakesDelete())
+            return;
         if (m_module == 1 || m_module == 6 || m_module == 7)
             m_explorerWidget->DeleteRecords();
     });
@@ -472,6 +474,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectProductCommands();
     ConnectCalendarCommands();
     ConnectReplaceCommands();
+    ConnectHistoryCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

@@ -69,6 +69,7 @@ void TfrmMain::FreeAdministration()
 {
     // The calendar's windows read the administration's connection.
     ReleaseCalendar();
+    ReleaseHistory();
     // Closes an open explorer (saving its column set) and unbinds its grid.
     m_explorerWidget->SetAdministration(nullptr);
     m_dataSource = nullptr;

@@ -12,6 +12,7 @@
 #include "foundation/widgets/bledit.h"
 #include "data/dm.h"
 #include "data/engine/connection.h"
+#include "data/engine/engine_rows.h"
 #include "data/engine/table.h"
 #include "documents/windows/kiezer.h"
 #include "selections/windows/searchform.h"
@@ -239,6 +240,15 @@ TEST_F(CalendarWindowTest, AfspraakToevoegenLinksTheContactAndContactWijzigenCho
     EXPECT_EQ(stored.first().contactNumber, 901);
     EXPECT_EQ(stored.first().contactName, QStringLiteral("Peeters BV"));
     EXPECT_EQ(stored.first().administration, QStringLiteral("Demo"));
+    // The appointment is in the contact's history.
+    QVariantList entry;
+    ASSERT_EQ(ReadFirstRow(*window->DataModule()->Database(), QStringLiteral("SELECT ltype, pnr, BeNaam, ldata FROM Log"),
+                           {}, &entry),
+              RowRead::Found);
+    EXPECT_EQ(entry.at(0).toInt(), stored.first().remind ? 7 : 8);
+    EXPECT_EQ(entry.at(1).toLongLong(), 901);
+    EXPECT_EQ(entry.at(2).toString(), QStringLiteral("Peeters BV"));
+    EXPECT_EQ(entry.at(3).toString(), QStringLiteral("10:00 Overleg"));
 }
 
 TEST_F(CalendarWindowTest, CtrlMShowsEveryRunningAppointment)
