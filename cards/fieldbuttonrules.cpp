@@ -37,3 +37,12 @@ bool ButtonNeedsText(int kind)
 {
     return kind >= 101 && kind <= 109;
 }
+
+int FieldButtonGlyph(int kind)
+{
+    if (kind == 124)
+        return 60;
+    if (kind == KindPrice || kind == KindEuroPrice)
+        return 10;
+    return kind - 87;
+}

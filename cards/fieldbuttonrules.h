@@ -27,3 +27,7 @@ constexpr int KindEuroPrice = 123;
 
 // Kinds 101-109 refuse an empty (after trimming) text with "Veld is leeg".
 bool ButtonNeedsText(int kind);
+
+// The index of a field button's glyph in the small image list: 60 for kind 124, 10 for the
+// prices (122, 123), otherwise kind - 87.
+int FieldButtonGlyph(int kind);

@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -127,6 +129,50 @@ void RemovePicture(TCardPicture* picture)
         link->Modify(QVariant());
 }
 
+// The picture file through lantern's scaling dialog: the result file in bmp/, empty when
+// cancelled or when the library is missing.
+QString ScaledPicture(const QString& administrationFolder, const QString& file)
+{
+    const QString scaled = LetHimScale(administrationFolder, file,
+                                       QFileInfo(file).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0);
+    return scaled.isEmpty() ? QString() : QDir(ProgramFolder()).filePath(QStringLiteral("bmp/") + scaled);
+}
+
+QByteArray BitmapBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    return image.save(&buffer, "BMP") ? bytes : QByteArray();
+}
+
+bool DropInto(TCardPicture* picture, int kind, const QString& administrationFolder, QImage image, bool scale)
+{
+    TFieldLink* link = LinkOf(picture);
+    TField* field = link ? link->Field() : nullptr;
+    if (!field || !link->CanModify() || image.isNull())
+        return false;
+    const QString record = link->DataSet()->Field(0)->AsString();
+    if (scale) {
+        const QString temp = QDir(administrationFolder).filePath(QStringLiteral("tempimages"));
+        QDir().mkpath(temp);
+        const QString dropFile = QDir(temp).filePath(QStringLiteral("drop.bmp"));
+        if (!image.save(dropFile))
+            return false;
+        const QString result = ScaledPicture(administrationFolder, dropFile);
+        if (result.isEmpty() || !image.load(result))
+            return false;
+        QFile::remove(result);
+    }
+    if (kind == KindStoredPicture) {
+        const QByteArray bytes = BitmapBytes(image);
+        return !bytes.isEmpty() && WriteAndPost(link, bytes);
+    }
+    const QString images = QDir(administrationFolder).filePath(QStringLiteral("images"));
+    QDir().mkpath(images);
+    const QString name = QStringLiteral("drop_%1_%2.jpg").arg(field->FieldName(), record);
+    return image.save(QDir(images).filePath(name), "JPG") && WriteAndPost(link, name);
+}
+
 class PictureKeys : public QObject
 {
 public:
@@ -139,7 +185,22 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_picture || event->type() != QEvent::KeyPress || m_kind != KindStoredPicture)
+        if (watched != m_picture)
+            return false;
+        if (event->type() == QEvent::DragEnter) {
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            if (drag->mimeData()->hasImage())
+                drag->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QImage image = qvariant_cast<QImage>(drop->mimeData()->imageData());
+            DropPicture(m_picture, m_kind, m_folder, image, drop->modifiers() & Qt::ShiftModifier);
+            drop->acceptProposedAction();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress || m_kind != KindStoredPicture)
             return false;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Return:
@@ -223,6 +284,7 @@ void AttachPopDBimage(TCardPicture* picture, int kind, const QString& administra
     });
     QObject::connect(picture, &TCardPicture::doubleClicked, picture,
                      [=] { AddPicture(picture, kind, administrationFolder); });
+    picture->setAcceptDrops(true);
     new PictureKeys(picture, kind, administrationFolder);
 }
 
@@ -243,15 +305,12 @@ void AddPicture(TCardPicture* picture, int kind, const QString& administrationFo
     WriteSetting(adminIni, QStringLiteral("IMADIR"), QFileInfo(chosen).absolutePath());
     const QString images = QDir(administrationFolder).filePath(QStringLiteral("images"));
     QDir().mkpath(images);
-    const QString scaled = LetHimScale(administrationFolder, chosen,
-                                       QFileInfo(chosen).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0);
-    if (scaled.isEmpty())
+    const QString result = ScaledPicture(administrationFolder, chosen);
+    if (result.isEmpty())
         return;
-    const QString result = QDir(ProgramFolder()).filePath(QStringLiteral("bmp/") + scaled);
     if (kind == KindStoredPicture) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        if (QImage(result).save(&buffer, "BMP"))
+        const QByteArray bytes = BitmapBytes(QImage(result));
+        if (!bytes.isEmpty())
             WriteAndPost(link, bytes);
     } else {
         const QString record = link->DataSet()->Field(0)->AsString();
@@ -269,4 +328,15 @@ void AddPicture(TCardPicture* picture, int kind, const QString& administrationFo
     QFile::remove(result);
     if (auto* external = qobject_cast<TDBStringImage*>(picture))
         external->Reload();
+}
+
+bool DropPicture(TCardPicture* picture, int kind, const QString& administrationFolder, const QImage& dropped, bool scale)
+{
+    if (DropInto(picture, kind, administrationFolder, dropped, scale)) {
+        if (auto* external = qobject_cast<TDBStringImage*>(picture))
+            external->Reload();
+        return true;
+    }
+    picture->SetPicture(QImage());
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QImage;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -25,3 +26,10 @@ void AttachPopDBimage(TCardPicture* picture, int kind, const QString& administra
 
 // "Toevoegen": a picture file through lantern's scaling dialog into the field, posted.
 void AddPicture(TCardPicture* picture, int kind, const QString& administrationFolder);
+
+// A picture dropped on the control (with Shift through lantern's scaling dialog first), posted.
+// Kind 6 stores it in the record; kind 10 saves it in images/ as "drop_<field>_<record>.jpg" and
+// stores that name, so it survives a restore elsewhere. False (the control's picture cleared)
+// when anything fails.
+bool DropPicture(TCardPicture* picture, int kind, const QString& administrationFolder, const QImage& dropped,
+                 bool scale);

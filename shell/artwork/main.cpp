@@ -6,11 +6,11 @@
 // Writes the icon strips IL265.bmp (24 x 24 cells), ILsmall.bmp and conIcons.gmp (16 x 16
 // cells) and Bebox256.fmp (32 x 32 cells), the module pictures (48 x 48), logo.bmp,
 // splash.bmp, the day grid's binder rings (1.bmp to 4.bmp), its bell (zvon.bmp) and the
-// empty picture leeg.bmp. Strip
-// cells lie side by side; magenta (0xFF00FF) is the transparent colour, so anti-aliased edges
-// are settled against the ground the strip is shown on and pixels mostly transparent become
-// magenta. With --preview, PNG copies are written too, for looking at them. With --app-icon,
-// the program's icon is written at the usual theme sizes as PNG and as SVG.
+// empty picture leeg.bmp. Strip cells lie side by side; magenta (0xFF00FF) is the transparent
+// colour, so anti-aliased edges are settled against the ground the strip is shown on and
+// pixels mostly transparent become magenta. With --preview, PNG copies are written too, for
+// looking at them. With --app-icon, the program's icon is written at the usual theme sizes as
+// PNG and as SVG.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "cards/externalpicture.h"
 #include "cards/windows/bevelclick.h"
+#include "cards/windows/cardbehaviour.h"
 #include "cards/windows/calculatordialog.h"
 #include "cards/windows/cardlookups.h"
 #include "cards/windows/cardmenus.h"
@@ -29,6 +30,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -86,7 +90,7 @@ protected:
         ASSERT_TRUE(db) << error.toStdString();
         Exec("CREATE TABLE Adressen (nummer INTEGER PRIMARY KEY, ComName CHAR(40), Zip CHAR(9), place CHAR(40), "
              "Born DATE, Amount FLOAT, Aantal INTEGER, Soort CHAR(30), Tel CHAR(30), Web CHAR(80), Foto CHAR(80), "
-             "Notes MEMO, Klant BOOLEAN)");
+             "Notes MEMO, Klant BOOLEAN, Pic BLOB)");
         Exec("INSERT INTO Adressen (nummer, ComName, Zip, place, Amount, Aantal) VALUES (1, 'Janssens', '9000', 'GENT', 7, 3)");
         Exec("INSERT INTO Adressen (nummer, ComName) VALUES (2, 'Peeters')");
         Exec("CREATE TABLE Products (P_ID INTEGER PRIMARY KEY, P_CODE CHAR(20), P_PRICE FLOAT, P_PRICEE FLOAT, P_CURRENCY CHAR(3))");
@@ -590,6 +594,53 @@ TEST_F(CardControls, ExternalPictureShowsTheFileOrLeeg)
     EXPECT_EQ(menu->actions().size(), 5);
 }
 
+TEST_F(CardControls, DroppedPicturesArePostedAndTheExternalOneByName)
+{
+    auto* external = new TDBStringImage(admin(), &card);
+    auto* stored = new TDBImage(&card);
+    stored->setGeometry(120, 0, 105, 105);
+    CardContext context;
+    context.source = source.get();
+    context.administrationFolder = admin();
+    ASSERT_TRUE(AttachControlBehaviour(external, 10, QStringLiteral("Foto"), context));
+    ASSERT_TRUE(AttachControlBehaviour(stored, 6, QStringLiteral("Pic"), context));
+    ShowCard();
+    QImage dropped(20, 16, QImage::Format_RGB32);
+    dropped.fill(Qt::red);
+    for (QWidget* target : {static_cast<QWidget*>(external), static_cast<QWidget*>(stored)}) {
+        QMimeData data;
+        data.setImageData(dropped);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+    EXPECT_EQ(contacts->State(), TDataSetState::Browse);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT Foto FROM Adressen WHERE nummer = 1")).toString(), QStringLiteral("drop_Foto_1.jpg"));
+    EXPECT_EQ(external->PictureFile(), admin() + QStringLiteral("images/drop_Foto_1.jpg"));
+    EXPECT_EQ(external->Picture().size(), QSize(20, 16));
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(Stored(QStringLiteral("SELECT Pic FROM Adressen WHERE nummer = 1")).toByteArray()));
+    EXPECT_EQ(back.size(), QSize(20, 16));
+    EXPECT_EQ(stored->Picture().size(), QSize(20, 16));
+
+    // A drop that cannot be stored clears the control's picture and leaves the field alone.
+    contacts->SetReadOnly(true);
+    QImage other(30, 30, QImage::Format_RGB32);
+    other.fill(Qt::yellow);
+    QMimeData data;
+    data.setImageData(other);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(stored, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(stored, &drop);
+    EXPECT_TRUE(stored->Picture().isNull());
+    EXPECT_EQ(contacts->State(), TDataSetState::Browse);
+    ASSERT_TRUE(back.loadFromData(Stored(QStringLiteral("SELECT Pic FROM Adressen WHERE nummer = 1")).toByteArray()));
+    EXPECT_EQ(back.size(), QSize(20, 16));
+}
+
 TEST_F(CardControls, ShapesAndTextsLetTheCardsClicksThrough)
 {
     TBlDBEdit* edit = Edit(QStringLiteral("ComName"), 20);
@@ -631,6 +682,51 @@ TEST_F(CardControls, EditMenuHidesSendToWord)
             action->trigger();
     EXPECT_EQ(Field("ComName"), QStringLiteral("ssens"));
     EXPECT_EQ(contacts->State(), TDataSetState::Edit);
+}
+
+TEST_F(CardControls, BehaviourByKindBindsEveryDataAwareControl)
+{
+    ASSERT_TRUE(SaveTextLines(admin() + QStringLiteral("Soort.fld"), {QStringLiteral("Klant"), QStringLiteral("Prospect")}));
+    CardContext context;
+    context.source = source.get();
+    context.administrationFolder = admin();
+    context.dataFolder = DataFolder();
+    context.postcodes = db->sql();
+    auto* zip = new TBlDBEdit(&card);
+    auto* place = new TDBEditWBtn(112, &card);
+    auto* amount = new TDBEditWBtn(110, &card);
+    auto* list = new TDBComboBoxQx(13, &card);
+    auto* choice = new TDBComboBoxQx(1013, &card);
+    auto* memo = new TDBMemo(&card);
+    auto* icon = new TBlDBEdit(&card);
+    EXPECT_TRUE(AttachControlBehaviour(zip, 20, QStringLiteral("Zip"), context));
+    EXPECT_TRUE(AttachControlBehaviour(place, 112, QStringLiteral("place"), context));
+    EXPECT_TRUE(AttachControlBehaviour(amount, 110, QStringLiteral("Amount"), context));
+    EXPECT_TRUE(AttachControlBehaviour(list, 13, QStringLiteral("Soort"), context));
+    EXPECT_TRUE(AttachControlBehaviour(choice, 1013, QStringLiteral("Soort"), context));
+    EXPECT_TRUE(AttachControlBehaviour(memo, 1, QStringLiteral("Notes"), context));
+    EXPECT_TRUE(AttachControlBehaviour(icon, 80, QString(), context));
+    EXPECT_FALSE(AttachControlBehaviour(new QLabel(&card), 7, QString(), context));
+    ShowCard();
+
+    EXPECT_EQ(zip->text(), QStringLiteral("9000"));
+    EXPECT_EQ(place->text(), QStringLiteral("GENT"));
+    EXPECT_TRUE(amount->AllowOnlyNumbers());
+    EXPECT_EQ(zip->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(FieldLinkOf(icon), nullptr);
+    EXPECT_EQ(list->ListFile(), admin() + QStringLiteral("Soort.fld"));
+    EXPECT_EQ(list->Entries(), (QStringList{QStringLiteral("Klant"), QStringLiteral("Prospect")}));
+    EXPECT_TRUE(list->FreeText());
+    EXPECT_FALSE(choice->FreeText());
+    // The postcode lookup is attached: typing a code sets the place.
+    zip->setFocus();
+    zip->selectAll();
+    QTest::keyClicks(zip, QStringLiteral("2018"));
+    EXPECT_EQ(place->text(), QStringLiteral("ANTWERPEN"));
+    // A choice-only list writes what is chosen.
+    choice->setCurrentIndex(1);
+    Q_EMIT choice->activated(1);
+    EXPECT_EQ(Field("Soort"), QStringLiteral("Prospect"));
 }
 
 #include "cardcontrols_test.moc"
