@@ -34,19 +34,27 @@ QStringList PlacesOfPostcode(QSqlDatabase db, const QString& postcode, const QSt
     return places;
 }
 
-QString PostcodeOfPlace(QSqlDatabase db, const QString& place, const QString& table)
+QStringList PostcodesOfPlace(QSqlDatabase db, const QString& place, const QString& table)
 {
+    QStringList codes;
     const QString name = place.trimmed();
     if (name.size() <= 3 || name.contains(QLatin1Char(' ')))
-        return QString();
+        return codes;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // QCI: "liege" finds "Liège" as a user expects.
     const TSqlCondition same = EqualsText(QStringLiteral("gemeente"), name);
-    q.prepare(QStringLiteral("SELECT code FROM %1 WHERE %2 ORDER BY rowid LIMIT 1").arg(QualifiedTable(table), same.sql));
+    q.prepare(QStringLiteral("SELECT code FROM %1 WHERE %2 ORDER BY rowid").arg(QualifiedTable(table), same.sql));
     for (const QVariant& value : same.values)
         q.addBindValue(value);
-    if (q.exec() && q.next())
-        return q.value(0).toString();
-    return QString();
+    if (q.exec())
+        while (q.next())
+            codes.append(q.value(0).toString());
+    return codes;
+}
+
+QString PostcodeOfPlace(QSqlDatabase db, const QString& place, const QString& table)
+{
+    const QStringList codes = PostcodesOfPlace(db, place, table);
+    return codes.isEmpty() ? QString() : codes.first();
 }

@@ -17,3 +17,8 @@ QStringList PlacesOfPostcode(QSqlDatabase db, const QString& postcode,
 // place has no blank and more than 3 characters; empty otherwise or when none matches.
 QString PostcodeOfPlace(QSqlDatabase db, const QString& place,
                         const QString& table = QStringLiteral("shared.Post"));
+
+// The codes of every row whose municipality equals the place (as PostcodeOfPlace compares),
+// in table order; empty under the same conditions.
+QStringList PostcodesOfPlace(QSqlDatabase db, const QString& place,
+                             const QString& table = QStringLiteral("shared.Post"));

@@ -5,11 +5,12 @@
 //
 // Writes the icon strips IL265.bmp (24 x 24 cells), ILsmall.bmp and conIcons.gmp (16 x 16
 // cells) and Bebox256.fmp (32 x 32 cells), the module pictures (48 x 48), logo.bmp,
-// splash.bmp, the day grid's binder rings (1.bmp to 4.bmp) and its bell (zvon.bmp). Strip
-// cells lie side by side; magenta (0xFF00FF) is the transparent colour, so anti-aliased edges
-// are settled against the ground the strip is shown on and pixels mostly transparent become
-// magenta. With --preview, PNG copies are written too, for looking at them. With --app-icon,
-// the program's icon is written at the usual theme sizes as PNG and as SVG.
+// splash.bmp, the day grid's binder rings (1.bmp to 4.bmp), its bell (zvon.bmp) and the
+// empty picture leeg.bmp. Strip cells lie side by side; magenta (0xFF00FF) is the transparent
+// colour, so anti-aliased edges are settled against the ground the strip is shown on and
+// pixels mostly transparent become magenta. With --preview, PNG copies are written too, for
+// looking at them. With --app-icon, the program's icon is written at the usual theme sizes as
+// PNG and as SVG.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -436,6 +437,19 @@ QImage Bell()
     return bell;
 }
 
+// leeg.bmp: what a picture control shows when its picture is missing or unreadable.
+QImage EmptyPicture()
+{
+    QImage picture(105, 105, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+    painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+    painter.drawLine(0, 0, 104, 104);
+    painter.drawLine(0, 104, 104, 0);
+    return picture;
+}
+
 QFont Font(int pixelSize, bool bold)
 {
     QFont font(g_fontFamily);
@@ -654,6 +668,7 @@ int main(int argc, char** argv)
         ok = Save(RingPart(part), out, QStringLiteral("%1.bmp").arg(part), preview) && ok;
     ok = Save(Ring(kRingHeader), out, QStringLiteral("4.bmp"), preview) && ok;
     ok = Save(Bell(), out, QStringLiteral("zvon.bmp"), preview) && ok;
+    ok = Save(EmptyPicture(), out, QStringLiteral("leeg.bmp"), preview) && ok;
     if (!preview.isEmpty()) {
         // One enlarged sheet of every picture, rows wrapped at 32 cells, for a quick look.
         QList<QImage> rows;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/widgets/bledit.h"
+
+class QToolButton;
+class TDataSource;
+class TField;
+class TFieldLink;
+
+// Whether the card's edits take numbers only for the field (integer, float and money fields).
+bool IsNumberField(const TField* field);
+
+// Makes a data-aware edit show and edit its FieldName on the source; numbers only for number
+// fields. Returns its link (a child of the edit).
+TFieldLink* BindDBEdit(TBlDBEdit* edit, TDataSource* source);
+// The link of a bound control, nullptr when it has none.
+TFieldLink* FieldLinkOf(const QObject* control);
+
+// A data-aware edit with a button on its right side. What the button does depends on the
+// control kind and is looked up in the field button actions (fieldbuttons.h); a kind without
+// an action has a greyed button.
+class TDBEditWBtn : public TBlDBEdit
+{
+    Q_OBJECT
+public:
+    explicit TDBEditWBtn(int kind, QWidget* parent = nullptr);
+
+    int Kind() const { return m_kind; }
+    QToolButton* Button() const { return m_button; }
+    // Enables the button when its kind has an action now.
+    void RefreshButton();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void PlaceButton();
+
+    int m_kind;
+    QToolButton* m_button;
+};
