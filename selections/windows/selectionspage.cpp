@@ -97,10 +97,9 @@ TSelectionsPage::TSelectionsPage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("SelectionsPage"));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(128, 128, 128));
-    setPalette(grey);
+    // The grey page the white captions stand on (the navigation bar's palette is lighter).
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("TSelectionsPage { background: rgb(128, 128, 128); }"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(4, 4, 4, 4);
     m_layout->setSpacing(4);
