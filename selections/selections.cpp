@@ -141,6 +141,18 @@ bool TSelections::Finish(bool ok)
     return false;
 }
 
+QString TSelections::MembershipOf(const QVariant& id)
+{
+    return Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(Quoted(kLists), Quoted(RecordTable()), Quoted(KeyColumn())),
+                  {id})
+        .toString();
+}
+
+int TSelections::RecordCount()
+{
+    return Scalar(QStringLiteral("SELECT count(*) FROM %1").arg(Quoted(RecordTable()))).toInt();
+}
+
 QList<TSelectionInfo> TSelections::List()
 {
     QList<TSelectionInfo> selections;
@@ -236,6 +248,14 @@ bool TSelections::SetConditions(int number, const QString& filterString)
                         {filterString, number})
                     && RebuildInTransaction(number, filterString);
     return Finish(ok);
+}
+
+bool TSelections::SetIcon(int number, const QByteArray& icon)
+{
+    m_error.clear();
+    int changes = 0;
+    return Run(QStringLiteral("UPDATE %1 SET ima = ? WHERE cnr = ?").arg(Quoted(CategoryTable())), {icon, number}, &changes)
+           && changes == 1;
 }
 
 bool TSelections::Delete(int number)

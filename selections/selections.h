@@ -65,6 +65,10 @@ public:
     QString CategoryTable() const;
     // The record table's identifier column (its first).
     QString KeyColumn();
+    // The stored membership string of a record ("" for none or an unknown record).
+    QString MembershipOf(const QVariant& id);
+    // The number of records of the table, members or not.
+    int RecordCount();
     // The highest selection number the membership column holds.
     int MaximumNumber();
     // The fields a dynamic selection's conditions may name (read once: a column change
@@ -85,6 +89,8 @@ public:
                QString* error = nullptr);
     // Changes a dynamic selection's conditions and rebuilds its members.
     bool SetConditions(int number, const QString& filterString);
+    // A new icon (ima bytes) for the selection.
+    bool SetIcon(int number, const QByteArray& icon);
     // Clears position p wherever it is "1" and removes the row, in one transaction.
     bool Delete(int number);
 

@@ -1,5 +1,7 @@
 #include "selections/storesearchresult.h"
 
+#include "selections/selectionrules.h"
+
 #include "foundation/settingsfile.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
@@ -47,12 +49,9 @@ QString NewSelectionRefusal(const QList<TSelectionInfo>& existing, const QString
 {
     if (!iconChosen)
         return Translate(NL("Icoon is nog niet gedefinieerd!"));
-    const QString wanted = name.trimmed();
-    for (const TSelectionInfo& info : existing)
-        for (const QString& taken : {info.name, SelectionDisplayName(info)})
-            if (!wanted.isEmpty() && taken.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-                return Translate(NL("Selectie met dezelfde naam bestaat al!"));
-    if (wanted.isEmpty())
+    if (SelectionNameTaken(existing, name))
+        return Translate(NL("Selectie met dezelfde naam bestaat al!"));
+    if (name.trimmed().isEmpty())
         return Translate(NL("Geef naam voor selectie"));
     return {};
 }

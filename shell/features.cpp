@@ -12,8 +12,8 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
         std::array<bool, size_t(TFeature::Count)> a{};
         // What the main window carries itself.
         for (TFeature f : {TFeature::Contacts, TFeature::Products, TFeature::Explorer, TFeature::Search, TFeature::Replace,
-                           TFeature::SalesDocuments, TFeature::ProductPrice, TFeature::Calendar, TFeature::Reminders,
-                           TFeature::CharacterMap, TFeature::Help, TFeature::Info, TFeature::Exit,
+                           TFeature::SalesDocuments, TFeature::ProductPrice, TFeature::Selections, TFeature::Calendar,
+                           TFeature::Reminders, TFeature::CharacterMap, TFeature::Help, TFeature::Info, TFeature::Exit,
                            TFeature::History})
             a[size_t(f)] = true;
         return a;

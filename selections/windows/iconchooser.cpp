@@ -1,6 +1,7 @@
 #include "selections/windows/iconchooser.h"
 
 #include "foundation/imagestrip.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "selections/selectionicon.h"
 
@@ -20,6 +21,20 @@ TIconChoice SelectionIconChoice(const QString& programFolder)
     choice.iconSize = kSelectionIconSize;
     choice.cellSize = 36;
     choice.windowSize = QSize(320, 480);
+    return choice;
+}
+
+TIconChoice RecordIconChoice(const QString& stripFile, const QPoint& position, const QString& recordName, int current)
+{
+    TIconChoice choice;
+    choice.stripFile = stripFile;
+    choice.iconSize = 16;
+    choice.cellSize = 18;
+    choice.windowSize = QSize(162, 238);
+    choice.popup = true;
+    choice.position = position;
+    choice.hint = FillPlaceholders(Translate(NL("Kies icoon voor %s")), {recordName});
+    choice.preselected = current;
     return choice;
 }
 

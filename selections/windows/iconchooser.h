@@ -29,6 +29,11 @@ struct TIconChoice
 // centred on the screen, the first icon preselected.
 TIconChoice SelectionIconChoice(const QString& programFolder);
 
+// Record mode (the record icon beside the card): the record icons of the strip
+// ("bmp/conIcons.gmp", 16 x 16), 18-pixel cells, borderless 162 x 238 at the record icon, the
+// hint "Kies icoon voor %s" with the record's name, its current icon preselected.
+TIconChoice RecordIconChoice(const QString& stripFile, const QPoint& position, const QString& recordName, int current);
+
 // The icon chooser "Icoon kiezer": a grid of icons, 8 to a row, an icon's number being its
 // column + row × 8. A click on an icon, or Enter on the current one, chooses it; Escape or a
 // click beside the icons cancels.

@@ -9,7 +9,9 @@
 // having found the contacts whose place holds the text. With QUILLON_SCREENSHOT_REPLACE=1 it
 // shows the replace dialog set to replace "straat" by "laan" in the addresses. With
 // QUILLON_SCREENSHOT_HISTORY=1 it shows the history window of the current contact, with its
-// filters, over a few entries of each kind.
+// filters, over a few entries of each kind. With QUILLON_SCREENSHOT_SELECTIONS=page it shows the
+// selections page with a few selections, one of them active; with =new the new dynamic selection
+// dialog filled in (name, icon, a condition).
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <functional>
 
 #include "calendar/calendarstore.h"
 #include "calendar/windows/calform.h"
@@ -48,7 +51,18 @@
 #include "selections/windows/replacedialog.h"
 #include "selections/history.h"
 #include "selections/windows/historywindow.h"
+#include "foundation/imagestrip.h"
+#include "selections/filterstring.h"
+#include "selections/selectionicon.h"
+#include "selections/selections.h"
+#include "selections/selectionservice.h"
+#include "selections/windows/iconchooser.h"
+#include "selections/windows/newselection.h"
 #include "selections/windows/searchform.h"
+#include "selections/windows/selectionspage.h"
+
+#include <QTableWidget>
+#include <QToolBox>
 
 namespace {
 
@@ -178,6 +192,49 @@ void ShowHistory(TfrmMain& window)
     }
 }
 
+// Runs the action on the next modal window that shows (polling, as a user would wait for it).
+void WhenModalShown(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+// A few selections of the contacts with icons of the strip, the page shown, "Klanten" active.
+void ShowSelections(TfrmMain& window)
+{
+    TSelections* selections = window.Selections()->Of(1);
+    if (!selections)
+        return;
+    const QList<QImage> icons = ReadImageStrip(SelectionIconStripFile(ProgramFolder()), kSelectionIconSize);
+    const auto icon = [&](int i) { return SelectionIconBitmap(icons.value(i)); };
+    const QString key = selections->KeyColumn();
+    int klanten = 0;
+    if (selections->List().size() <= 1) {
+        klanten = selections->Create(QStringLiteral("Klanten"), icon(3), QString(), false);
+        selections->AddWhere(klanten, {QStringLiteral("(%1 % 3) = 0").arg(key), {}});
+        const int suppliers = selections->Create(QStringLiteral("Leveranciers"), icon(12), QString(), false);
+        selections->AddWhere(suppliers, {QStringLiteral("(%1 % 5) = 1").arg(key), {}});
+        TSearchConditions gent;
+        gent.rows[0] = {QStringLiteral("Place"), 0, QStringLiteral("Gent")};
+        selections->Create(QStringLiteral("Gent"), icon(20), FilterStringOf(gent), true);
+        selections->Create(QStringLiteral("Kerstkaart"), icon(27), QString(), false);
+    }
+    window.RebuildSelectionsPage();
+    if (auto* lookOut = window.findChild<QToolBox*>(QStringLiteral("LookOut1")))
+        lookOut->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("LOPSelecties")));
+    if (klanten > 0)
+        window.ActivateSelection(klanten);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -247,6 +304,9 @@ int main(int argc, char** argv)
         ShowHistory(window);
     if (const QString calendar = qEnvironmentVariable("QUILLON_SCREENSHOT_CALENDAR"); !calendar.isEmpty())
         ShowCalendar(window, calendar == QLatin1String("reminder"));
+    const QString selectionShot = qEnvironmentVariable("QUILLON_SCREENSHOT_SELECTIONS");
+    if (!selectionShot.isEmpty())
+        ShowSelections(window);
     QTimer::singleShot(1500, &app, [&] {
         if (args.size() > 5) {
             QLineEdit* box = window.Explorer()->SearchBox();
@@ -284,6 +344,38 @@ int main(int argc, char** argv)
                 });
             });
             window.OnReplace();
+        } else if (selectionShot == QLatin1String("new")) {
+            window.runNewSelection = [&](TdlNewSelection& dialog) {
+                dialog.NameEdit()->setText(QStringLiteral("Klanten in Gent"));
+                // The icon chooser takes the icon under the keys, the search form one condition.
+                WhenModalShown([](QWidget* modal) {
+                    if (auto* chooser = qobject_cast<Tfrm_Icoon*>(modal)) {
+                        chooser->Grid()->setCurrentCell(0, 5);
+                        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                        QCoreApplication::sendEvent(chooser->Grid(), &enter);
+                    }
+                });
+                QTimer::singleShot(0, &dialog, [&dialog] {
+                    dialog.ChooseIcon();
+                    WhenModalShown([](QWidget* modal) {
+                        auto* form = qobject_cast<TfrmZoeken*>(modal);
+                        if (!form)
+                            return;
+                        auto* field = form->findChild<QComboBox*>(QStringLiteral("cbVeld1"));
+                        field->setCurrentIndex(field->findData(QStringLiteral("Place"), Qt::UserRole, Qt::MatchFixedString));
+                        form->findChild<QComboBox*>(QStringLiteral("cbExpr1"))->setCurrentIndex(0);
+                        form->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->setText(QStringLiteral("Gent"));
+                        form->accept();
+                    });
+                    dialog.EditConditions();
+                });
+                QTimer::singleShot(1500, &dialog, [&] {
+                    saved = grab();
+                    dialog.reject();
+                });
+                return dialog.exec();
+            };
+            window.NewSelection(true);
         } else if (searched.isEmpty()) {
             saved = grab();
         } else {

@@ -26,6 +26,7 @@
 #include "shell/windows/explorer.h"
 #include "shell/windows/mainwindow_calendar.h"
 #include "shell/windows/mainwindow_documents.h"
+#include "shell/windows/mainwindow_selections.h"
 #include "shell/messagesink.h"
 #include "foundation/pictures.h"
 #include "foundation/widgets/translatewindow.h"
@@ -88,6 +89,7 @@ void TfrmMain::CreationSteps()
     }
     m_selections = std::make_unique<TSelectionService>(*m_dm);
     m_explorerWidget->SetListHooks(m_selections->ListHooks());
+    BuildSelections();
     CreateDocumentEngine();
     InstallRecordHooks();
     LoadImageLists();

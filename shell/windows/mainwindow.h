@@ -73,7 +73,12 @@ struct TStartupServices
 // closing leaves the module and frees the administration; the destructor deletes temp/, makes
 // the exit backups and marks the clean exit.
 class TSelectionService;
+class TSelectionsPage;
+class TdlNewSelection;
+class TfrmLijsten;
+struct TRecordsChoice;
 struct TSearchResult;
+struct TSelectionParts;
 
 class TfrmMain : public QMainWindow
 {
@@ -110,6 +115,31 @@ public:
     bool CanReplace() const;
     void OnReplace();
     const StartupSettings& Settings() const { return m_settings; }
+
+    // The selections of contacts and products (mainwindow_selections.cpp): the page
+    // LOPSelecties, the menu popSEL, the explorer's Delete and F2, the record icon's chooser.
+    TSelectionsPage* SelectionsPage() const;
+    void RebuildSelectionsPage();
+    // Shows only the selection's members and presses its button; false when it does not exist.
+    bool ActivateSelection(int number);
+    // Shows all records again ("Alles").
+    void DeactivateSelection();
+    // "Nieuw": the dialog in creation mode; "Selectie wijzigen": in change mode for the
+    // selection of that number. True when OK made or changed one.
+    bool NewSelection(bool dynamic);
+    bool ChangeSelection(int number);
+    // "Verwijderen" after the question; true when it was deleted.
+    bool DeleteSelection(int number);
+    // "Aan selectie toevoegen": the explorer's marked rows, or the whole view when it has all
+    // rows selected; the number of records added.
+    int AddRecordsToSelection(int number);
+    // "Uit de selectie verwijderen" (and Delete in the explorer) after the question; the
+    // number of records taken out.
+    int RemoveFromActiveSelection();
+    // F2: the current record's selections; nullptr when the module has none.
+    TfrmLijsten* ShowRecordSelections();
+    // Runs the new/change selection dialog (tests stand in for the user here).
+    std::function<int(TdlNewSelection& dialog)> runNewSelection;
 
     // Frees the open administration and opens data folder + name; the status tells the rest.
     // With an open one the contacts module is switched to.
@@ -269,6 +299,18 @@ private:
     bool CanAddDocument() const;
     void MakeDocumentForCurrentContact(int type);
 
+    // mainwindow_selections.cpp: the selections page and menu
+    void BuildSelections();
+    // The module switch: the module's remembered selection again, with its button pressed.
+    void ReapplySelection();
+    bool StaticSelectionActive() const;
+    TRecordsChoice ChosenRecords() const;
+    bool AcceptsDroppedRecords(const class QMimeData* data) const;
+    void DropRecords(int number, const class QMimeData* data);
+    void SelectionShown();
+    void RefreshSelectionView();
+    void ChooseRecordIcon();
+
     // mainwindow_products.cpp: the products module's commands
     void ConnectProductCommands();
     void ConnectReplaceCommands();
@@ -347,4 +389,5 @@ private:
     std::unique_ptr<TDocumentParts> m_documents;
     std::unique_ptr<TCalendarParts> m_calendar;
     QPointer<THistoriekII> m_history;
+    std::unique_ptr<TSelectionParts> m_selectionParts;
 };

@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QToolBox>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -276,7 +277,15 @@ void TfrmMain::SetLookOutPageVisible(QWidget* page, bool visible)
     if (visible == (shownAt >= 0))
         return;
     if (!visible) {
+        // The tool box deletes the page's scroll area only later; until then that area would
+        // still size the page, against the area it is shown in next.
+        QWidget* viewport = page->parentWidget();
+        auto* area = qobject_cast<QScrollArea*>(viewport ? viewport->parentWidget() : nullptr);
         m_lookOut->removeItem(shownAt);
+        if (area && area->widget() == page) {
+            area->takeWidget();
+            page->setParent(m_lookOut);
+        }
         page->hide();
         return;
     }
@@ -440,11 +449,11 @@ void TfrmMain::UpdateExplorerCommands()
         return;
     const bool listing = m_module == 1 || m_module == 6 || m_module == 7;
     const bool open = m_admin && m_admin->Status() == asOpen;
-    // While a list or selection is active, adding and deleting wait for the selections' own
-    // commands; the explorer's list hooks say whether one is.
+    // While a dynamic selection is active, adding and deleting wait (its members follow its
+    // conditions); the explorer's list hooks say whether one is.
     const TListHooks& lists = m_explorerWidget->ListHooks();
     const bool listActive = lists.ActiveList(m_module) != 0;
-    const bool recordCommands = open && (!listActive || m_module == 7);
+    const bool recordCommands = open && (!listActive || m_module == 7 || StaticSelectionActive());
     const struct { const char* action; const char* item; bool enabled; } states[] = {
         {"actToevoegen", "Toevoegen",
          recordCommands && (m_explorerWidget->CanAdd() || CanAddDocument() || CalendarShown())},

@@ -169,8 +169,10 @@ void TfrmMain::SwitchModule(int module, int documentKind, qint64 recordToLocate)
         ApplyModuleToolbar(m_module);
         if (m_module == 1 || m_module == 6)
             DrawRecordIcon(kDefaultRecordIcon);
-        if (m_module == 1 || m_module == 6)
+        if (m_module == 1 || m_module == 6) {
+            ReapplySelection();
             m_explorerWidget->UpdateHeading();
+        }
         RefreshButtonBar();
         if (recordToLocate != -1)
             LocateRecord(recordToLocate);

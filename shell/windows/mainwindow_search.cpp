@@ -91,10 +91,8 @@ bool TfrmMain::OpenSearchWizard(const TSearchResult& result)
     setup.ovraIni = OvraIni();
     setup.programFolder = ProgramFolder();
     setup.selectionsPageAvailable = IsFeatureAvailable(TFeature::Selections);
-    setup.activate = [this](int number) {
-        if (m_selections->Activate(m_module, number))
-            m_explorerWidget->RefreshExplorer();
-    };
+    setup.activate = [this](int number) { ActivateSelection(number); };
+    setup.selectionsChanged = [this] { RebuildSelectionsPage(); };
     setup.membersChanged = [this](int) {
         if (TDataSet* view = m_dataSource ? m_dataSource->DataSet() : nullptr; view && view->Active())
             view->Refresh();

@@ -250,8 +250,9 @@ TEST_F(MainWindowExplorerTest, ASearchResultIsKeptInASelectionThroughTheWizard)
             if (!wizard)
                 return;
             wizardShown = true;
-            wizard->NextButton()->click();
-            wizard->NextButton()->click();
+            // With the selections page the wizard also offers activation before it ends.
+            for (int page = 0; page < 3 && QApplication::activeModalWidget() == wizard; ++page)
+                wizard->NextButton()->click();
             if (QApplication::activeModalWidget() == wizard)
                 wizard->reject();
         });

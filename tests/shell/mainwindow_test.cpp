@@ -231,14 +231,17 @@ TEST_F(MainWindowTest, UnbuiltCommandsStayHiddenAndTheExplorerCommandsWork)
     MakeAdministration();
     auto w = Started();
     ASSERT_TRUE(started);
-    for (const char* hidden : {"btnLayoutLijsten", "btnLayoutEmail", "btnLayoutWord", "btnMMSelecties"})
+    for (const char* hidden : {"btnLayoutLijsten", "btnLayoutEmail", "btnLayoutWord"})
         EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(hidden))->isHidden()) << hidden;
+    // The selections are built: their menu button and page are there in the contacts module.
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMMSelecties"))->isHidden());
     // The documents page and the calendar are built.
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMenuFacs"))->isHidden());
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMenuCalender"))->isHidden());
     auto* bar = w->findChild<QToolBox*>(QStringLiteral("LookOut1"));
-    ASSERT_EQ(bar->count(), 1) << "only the Menu page has working buttons";
+    ASSERT_EQ(bar->count(), 2) << "only the Menu and Selecties pages have working buttons";
     EXPECT_EQ(bar->itemText(0), QStringLiteral("Menu"));
+    EXPECT_EQ(bar->itemText(1), QStringLiteral("Selecties"));
     for (const char* working : {"actToevoegen", "actVerwijderen", "actAllesSelecteren", "actExplorer", "actZoeken",
                                 "actLopendeAfspraken", "actVervangen"})
         EXPECT_TRUE(w->findChild<QAction*>(QString::fromLatin1(working))->isEnabled()) << working;
@@ -254,8 +257,9 @@ TEST_F(MainWindowTest, UnbuiltCommandsStayHiddenAndTheExplorerCommandsWork)
     home.write(QStringLiteral("help/help.html"), "<html></html>");
     Q_EMIT w->HelpMenu()->aboutToShow();
     EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("actHelp"))->isVisible());
-    // Help sits where Selecties would be, as in the modules without selections.
-    EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("btnMMHelp"))->x(), 264);
+    // The contacts have selections: Selecties at 264, Help after it.
+    EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("btnMMSelecties"))->x(), 264);
+    EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("btnMMHelp"))->x(), 330);
     EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("btnMMExtra"))->x(), 198);
 }
 
