@@ -59,7 +59,7 @@ QAction* MenuItem(QMenu* menu, const QString& source)
 }
 
 // The user works in the running window with the keyboard and the mouse.
-class CalendarWindowTest : public MainWindowTest
+class CalendarWindowTest : public ShownMainWindowTest
 {
 protected:
     void SetUp() override
@@ -68,26 +68,14 @@ protected:
         MakeAdministration();
         // The first entry's question has its own test.
         WriteSetting(OvraIni(), QStringLiteral("CALFIRSTTIME"), QStringLiteral("FALSE"));
-        QString error;
-        auto db = TDatabase::Open(DataFolder() + QStringLiteral("Demo/admin.sqlite"),
-                                  DataFolder() + QStringLiteral("shared.sqlite"), &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        auto db = AdministrationDatabase();
+        ASSERT_TRUE(db);
         ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName) VALUES "
                                             "(900, 'Janssens NV'), (901, 'Peeters BV')")));
     }
-    void TearDown() override
-    {
-        window.reset();
-        MainWindowTest::TearDown();
-    }
-
     void Start()
     {
-        window = Started();
-        ASSERT_TRUE(started);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ShowStartedWindow();
         window->runChooser = [this](TdlKiezer& chooser) {
             chooserOfferedNew = chooser.NewButton()->isVisible();
             QTest::keyClicks(chooser.SearchBox(), QStringLiteral("peet"));
@@ -134,7 +122,6 @@ protected:
         QApplication::processEvents();
     }
 
-    std::unique_ptr<TfrmMain> window;
     bool chooserOfferedNew = true;
     const QDate today = QDate::currentDate();
     const QDate tomorrow = today.addDays(1);

@@ -35,7 +35,7 @@
 namespace {
 
 // A user writes invoices in the running window: every key goes where the keyboard focus is.
-class DocumentPageTest : public MainWindowTest
+class DocumentPageTest : public ShownMainWindowTest
 {
 protected:
     void SetUp() override
@@ -47,10 +47,8 @@ protected:
         for (const auto& [key, value] : {std::pair{"MUNT", "EUR"}, {"SCANNERMODE", "FALSE"}, {"GROEPIFSAME", "FALSE"},
                                          {"USEIVK", "FALSE"}, {"STBTW", "21"}})
             WriteSetting(OvraIni(), QString::fromLatin1(key), QString::fromLatin1(value));
-        QString error;
-        auto db = TDatabase::Open(Folder() + QStringLiteral("admin.sqlite"), DataFolder() + QStringLiteral("shared.sqlite"),
-                                  &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        auto db = AdministrationDatabase();
+        ASSERT_TRUE(db);
         ASSERT_TRUE(db->Exec(QStringLiteral("ALTER TABLE Products ADD COLUMN P_RECUPEL FLOAT")));
         ASSERT_TRUE(RepairFieldDefinitions(db->sql(), Folder(), QStringLiteral("Products")));
         ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName, Address, Zip, Place) "
@@ -61,21 +59,11 @@ protected:
         ASSERT_TRUE(db->Exec(product, {801, QStringLiteral("A1"), QStringLiteral("Lamp"), 10.0, 10.0, 20.0, QVariant()}));
         ASSERT_TRUE(db->Exec(product, {802, QStringLiteral("K7"), QStringLiteral("Koelkast"), 500.0, 500.0, 4.0, 5.0}));
     }
-    void TearDown() override
-    {
-        window.reset();
-        MainWindowTest::TearDown();
-    }
-
     QString Folder() const { return DataFolder() + QStringLiteral("Demo/"); }
 
     void Start()
     {
-        window = Started();
-        ASSERT_TRUE(started);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ShowStartedWindow();
         // The chooser: the user types part of the name and clicks OK.
         window->runChooser = [this](TdlKiezer& chooser) {
             ++choosers;
@@ -126,7 +114,6 @@ protected:
         return row.value(0).toDouble();
     }
 
-    std::unique_ptr<TfrmMain> window;
     TDocumentPage* page = nullptr;
     TStringGridSk* grid = nullptr;
     QString chosenName = QStringLiteral("janss");
@@ -636,10 +623,8 @@ TEST_F(DocumentPageTest, CancellingTheChooserMakesNoDocument)
 TEST_F(DocumentPageTest, AnotherContactOnAConsolidatedInvoiceBringsItsCodeAlong)
 {
     {
-        QString error;
-        auto db = TDatabase::Open(Folder() + QStringLiteral("admin.sqlite"), DataFolder() + QStringLiteral("shared.sqlite"),
-                                  &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        auto db = AdministrationDatabase();
+        ASSERT_TRUE(db);
         if (!TableColumnNames(*db, QStringLiteral("Adressen")).contains(QStringLiteral("C_CODE"), Qt::CaseInsensitive)) {
             ASSERT_TRUE(db->Exec(QStringLiteral("ALTER TABLE Adressen ADD COLUMN C_CODE VARCHAR(20)")));
             ASSERT_TRUE(RepairFieldDefinitions(db->sql(), Folder(), QStringLiteral("Adressen")));

@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTest>
+
+#include <memory>
 
 #include "common/testfolder.h"
 #include "data/administration.h"
+#include "data/engine/connection.h"
 #include "data/newadministration.h"
 #include "foundation/homefolder.h"
 #include "foundation/widgets/msgdlg.h"
@@ -61,6 +65,16 @@ protected:
         return window;
     }
 
+    // The administration's database, for a test to fill before the window opens it.
+    std::unique_ptr<TDatabase> AdministrationDatabase(const QString& name = QStringLiteral("Demo")) const
+    {
+        QString error;
+        auto db = TDatabase::Open(DataFolder() + name + QStringLiteral("/admin.sqlite"),
+                                  DataFolder() + QStringLiteral("shared.sqlite"), &error);
+        EXPECT_TRUE(db) << error.toStdString();
+        return db;
+    }
+
     QString Backup(const QString& name) const { return home.file(QStringLiteral("backup/") + name); }
     bool Said(const QString& part) const
     {
@@ -75,4 +89,26 @@ protected:
     QStringList messages;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool started = false;
+};
+
+// A main window started over the default administration, shown and active as the user's
+// window, and freed before the home folder goes.
+class ShownMainWindowTest : public MainWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        MainWindowTest::TearDown();
+    }
+    void ShowStartedWindow()
+    {
+        window = Started();
+        ASSERT_TRUE(started);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    std::unique_ptr<TfrmMain> window;
 };

@@ -12,35 +12,24 @@
 #include "selections/windows/historywindow.h"
 
 // "Logboek" in the running window: Ctrl+L, the one history window, Ctrl+Del there.
-class HistoryWindowTest : public MainWindowTest
+class HistoryWindowTest : public ShownMainWindowTest
 {
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
         MakeAdministration();
-        QString error;
-        auto db = TDatabase::Open(DataFolder() + QStringLiteral("Demo/admin.sqlite"),
-                                  DataFolder() + QStringLiteral("shared.sqlite"), &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        auto db = AdministrationDatabase();
+        ASSERT_TRUE(db);
         ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName) VALUES (900, 'Janssens NV')")));
         for (int i = 1; i <= 3; ++i)
             ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Log (lognr, ltype, pnr, BeNaam, ldata) VALUES (?, 1, 900, "
                                                 "'Janssens NV', ?)"),
                                  {i, QStringLiteral("tel-%1").arg(i)}));
     }
-    void TearDown() override
-    {
-        window.reset();
-        MainWindowTest::TearDown();
-    }
     void Start()
     {
-        window = Started();
-        ASSERT_TRUE(started);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ShowStartedWindow();
         ASSERT_TRUE(window->DataModule()->tabContacts->Locate(QStringLiteral("nummer"), 900));
     }
     // The history window becomes the application's active window (the offscreen platform
@@ -54,8 +43,6 @@ protected:
     {
         return window->DataModule()->Database()->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt();
     }
-
-    std::unique_ptr<TfrmMain> window;
 };
 
 TEST_F(HistoryWindowTest, CtrlLOpensTheOneWindowOnTheCurrentContact)

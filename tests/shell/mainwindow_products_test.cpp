@@ -21,7 +21,7 @@ namespace {
 
 // The products module of the running window: Ctrl+E and the extra menu's "Productprijs"
 // price the current product; the supplier button's choice.
-class ProductsModuleTest : public MainWindowTest
+class ProductsModuleTest : public ShownMainWindowTest
 {
 protected:
     void SetUp() override
@@ -30,28 +30,16 @@ protected:
         MakeAdministration();
         ASSERT_TRUE(SaveTextLines(DataFolder() + QStringLiteral("EuroConvert.ini"), {QStringLiteral("EUR|1|2|")}));
         WriteSetting(OvraIni(), QStringLiteral("MUNT"), QStringLiteral("EUR"));
-        QString error;
-        auto db = TDatabase::Open(DataFolder() + QStringLiteral("Demo/admin.sqlite"),
-                                  DataFolder() + QStringLiteral("shared.sqlite"), &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        auto db = AdministrationDatabase();
+        ASSERT_TRUE(db);
         ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName) VALUES (900, 'Janssens NV')")));
         ASSERT_TRUE(db->Exec(QStringLiteral(
             "INSERT INTO Products (P_ID, P_CODE, P_NAME, P_CURRENCY, P_PRICE, P_PRICEE, P_SPRICE, P_SPRICEE, P_VAT) "
             "VALUES (801, 'A1', 'Lamp', 'EUR', 4, 4, 5, 5, 21)")));
     }
-    void TearDown() override
-    {
-        window.reset();
-        MainWindowTest::TearDown();
-    }
-
     void Start()
     {
-        window = Started();
-        ASSERT_TRUE(started);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ShowStartedWindow();
         // The user types a purchase price of 10 and a margin of 50, then OK.
         window->runProductPrice = [this](TdlProductPrice& dialog) {
             ++dialogs;
@@ -89,7 +77,6 @@ protected:
         return row;
     }
 
-    std::unique_ptr<TfrmMain> window;
     int dialogs = 0;
 };
 

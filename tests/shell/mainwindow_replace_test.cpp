@@ -25,36 +25,24 @@ namespace {
 
 // "Vervangen" in the running window: Ctrl+H and the search button's menu over the contacts
 // and products shown.
-class ReplaceWindowTest : public MainWindowTest
+class ReplaceWindowTest : public ShownMainWindowTest
 {
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
         MakeAdministration();
-        QString error;
-        auto db = TDatabase::Open(DataFolder() + QStringLiteral("Demo/admin.sqlite"),
-                                  DataFolder() + QStringLiteral("shared.sqlite"), &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        auto db = AdministrationDatabase();
+        ASSERT_TRUE(db);
         ASSERT_TRUE(db->Exec(QStringLiteral(
             "INSERT INTO Adressen (nummer, Name, GivenName, ComName, Place, C_CHANGED, LISTS) VALUES "
             "(901, 'Peeters', 'Jan', 'Peeters Jan', 'Gent', 0, '0'), (902, 'Dubois', 'Els', 'Dubois Els', 'Gent', 0, '01'), "
             "(903, 'Maes', 'An', 'Maes An', 'Brugge', 0, '01')")));
         ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO categorieA (cnr, categorie, aantal, dyna) VALUES (2, 'Klanten', 2, 0)")));
     }
-    void TearDown() override
-    {
-        window.reset();
-        MainWindowTest::TearDown();
-    }
-
     void Start()
     {
-        window = Started();
-        ASSERT_TRUE(started);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ShowStartedWindow();
     }
 
     // Presses Ctrl+H; while the dialog is up, act runs on it (then the dialog is closed if
@@ -94,8 +82,6 @@ protected:
         return window->DataModule()->Database()->Scalar(QStringLiteral("SELECT Place FROM Adressen WHERE nummer = ?"), {id})
             .toString();
     }
-
-    std::unique_ptr<TfrmMain> window;
 };
 
 TEST_F(ReplaceWindowTest, CtrlHReplacesAfterTheQuestionAndTheExplorerShowsIt)
