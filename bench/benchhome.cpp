@@ -44,3 +44,11 @@ double TimeMs(const std::function<void()>& work)
     work();
     return timer.nsecsElapsed() / 1.0e6;
 }
+
+double MedianMs(const std::function<void()>& work, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(TimeMs(work));
+    return Median(times);
+}

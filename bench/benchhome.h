@@ -22,3 +22,5 @@ bool PrepareBenchHome(const QStringList& args, QTemporaryDir& temporary, const c
 double Median(std::vector<double> values);
 // The milliseconds one run of the work took.
 double TimeMs(const std::function<void()>& work);
+// The median of runs runs of the work, in milliseconds.
+double MedianMs(const std::function<void()>& work, int runs);

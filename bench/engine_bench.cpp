@@ -6,8 +6,9 @@
 // record, and the memory with the contacts table open through the grid model.
 
 #include "bench/benchhome.h"
-#include "data/engine/busyretry.h"
+#include "bench/plainsqlite.h"
 #include "data/engine/collation.h"
+#include "data/engine/busyretry.h"
 #include "data/engine/connection.h"
 #include "data/engine/datasetmodel.h"
 #include "data/engine/table.h"
@@ -43,16 +44,10 @@ long RssKb()
 
 sqlite3* PlainOpen(const QString& admin, const QString& shared)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(admin.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    RegisterQuillonCollation(db);
-    sqlite3_busy_timeout(db, 3000);
     // The engine's own connection settings, so both sides do the same work.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA cache_size=-16384; PRAGMA mmap_size=268435456",
-                 nullptr, nullptr, nullptr);
+    sqlite3* db = OpenPlainSqlite(admin, "PRAGMA journal_mode=WAL; PRAGMA cache_size=-16384; PRAGMA mmap_size=268435456");
+    if (!db)
+        return nullptr;
     sqlite3_stmt* attach = nullptr;
     sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS shared", -1, &attach, nullptr);
     const QByteArray file = shared.toUtf8();

@@ -6,8 +6,8 @@
 // The administration is changed: entries are added and deleted.
 
 #include "bench/benchhome.h"
+#include "bench/plainsqlite.h"
 #include "data/engine/busyretry.h"
-#include "data/engine/collation.h"
 #include "data/engine/connection.h"
 #include "data/engine/engine_statement.h"
 #include "data/engine/table.h"
@@ -32,27 +32,6 @@ const int kBatch = 100000;
 void Print(const char* what, double engine, double plain, const char* target)
 {
     std::printf("%-48s %9.3f %9.3f %6.2f  %s\n", what, engine, plain, plain > 0 ? engine / plain : 0.0, target);
-}
-
-double MedianMs(const std::function<void()>& work, int runs)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(TimeMs(work));
-    return Median(times);
-}
-
-sqlite3* PlainOpen(const QString& admin)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(admin.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    RegisterQuillonCollation(db);
-    sqlite3_busy_timeout(db, 3000);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    return db;
 }
 
 void PlainExec(sqlite3* db, const char* sql)
@@ -87,7 +66,7 @@ int main(int argc, char** argv)
     const QString admin = folder + QStringLiteral("admin.sqlite");
     QString error;
     std::unique_ptr<TDatabase> db = TDatabase::Open(admin, QString(), &error);
-    sqlite3* plain = PlainOpen(admin);
+    sqlite3* plain = OpenPlainSqlite(admin, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
     if (!db || !plain) {
         std::fprintf(stderr, "history_bench: cannot open %s: %s\n", qPrintable(admin), qPrintable(error));
         return 1;

@@ -6,8 +6,8 @@
 // something to find. The administration is changed: selections are created and deleted.
 
 #include "bench/benchhome.h"
+#include "bench/plainsqlite.h"
 #include "data/engine/busyretry.h"
-#include "data/engine/collation.h"
 #include "data/engine/connection.h"
 #include "data/engine/engine_pagedquery.h"
 #include "data/engine/engine_statement.h"
@@ -46,26 +46,10 @@ void Print(const Row& row)
         std::printf("%-52s %9.2f %9s %6s  %s\n", row.what, row.engine, "-", "", row.target);
 }
 
-double MedianMs(const std::function<void()>& work, int runs = kRuns)
+// The median of kRuns runs, in milliseconds.
+double MedianMs(const std::function<void()>& work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(TimeMs(work));
-    return Median(times);
-}
-
-sqlite3* PlainOpen(const QString& admin)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(admin.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    RegisterQuillonCollation(db);
-    sqlite3_busy_timeout(db, 3000);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA cache_size=-16384; PRAGMA mmap_size=268435456", nullptr, nullptr,
-                 nullptr);
-    return db;
+    return ::MedianMs(work, kRuns);
 }
 
 void PlainBind(sqlite3_stmt* st, const QVariantList& binds)
@@ -161,7 +145,7 @@ int main(int argc, char** argv)
     const QString admin = QDir(bench.home).absoluteFilePath(QStringLiteral("data/") + bench.name + QStringLiteral("/admin.sqlite"));
     QString error;
     std::unique_ptr<TDatabase> db = TDatabase::Open(admin, QString(), &error);
-    sqlite3* plain = PlainOpen(admin);
+    sqlite3* plain = OpenPlainSqlite(admin, "PRAGMA journal_mode=WAL; PRAGMA cache_size=-16384; PRAGMA mmap_size=268435456");
     if (!db || !plain) {
         std::fprintf(stderr, "selections_bench: cannot open %s: %s\n", qPrintable(admin), qPrintable(error));
         return 1;
