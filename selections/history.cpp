@@ -223,23 +223,33 @@ THistoryDeletion DeleteHistoryEntryIds(const THistoryPlace& place, const QList<q
     };
     auto documents = std::make_shared<QList<Document>>();
     QStringList reasons;
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ? RETURNING ltype, pnr, ldata")
-                            .arg(QuoteIdentifier(kTable), QuoteIdentifier(place.idColumn));
-    for (qint64 id : ids) {
+    const auto onRow = [&](const QVariantList& row) {
+        ++result.deleted;
+        if (row.value(0).toInt() != htWordDocument)
+            return;
+        const qint64 contact = row.value(1).toLongLong();
+        const QString path = HistoryDocumentPath(place.folder, contact, row.value(2).toString());
+        if (!path.isEmpty())
+            documents->append({contact, path});
+    };
+    // A failed DELETE changes nothing and returns no row, so a group may be tried again.
+    const auto deleteGroup = [&](const QList<qint64>& group, QString* error) {
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3) RETURNING ltype, pnr, ldata")
+                                .arg(QuoteIdentifier(kTable), QuoteIdentifier(place.idColumn),
+                                     QStringList(group.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        return ForEachRow(*db, sql, QVariantList(group.cbegin(), group.cend()), onRow, error);
+    };
+    // In groups, one statement each; a group that fails is tried entry by entry, so only the
+    // entries that cannot go stay.
+    constexpr qsizetype kGroup = 500;
+    for (qsizetype start = 0; start < ids.size(); start += kGroup) {
+        const QList<qint64> group = ids.mid(start, kGroup);
         QString error;
-        const bool ok = ForEachRow(
-            *db, sql, {id},
-            [&](const QVariantList& row) {
-                ++result.deleted;
-                if (row.value(0).toInt() != htWordDocument)
-                    return;
-                const qint64 contact = row.value(1).toLongLong();
-                const QString path = HistoryDocumentPath(place.folder, contact, row.value(2).toString());
-                if (!path.isEmpty())
-                    documents->append({contact, path});
-            },
-            &error);
-        if (!ok) {
+        if (deleteGroup(group, &error))
+            continue;
+        for (qint64 id : group) {
+            if (deleteGroup({id}, &error))
+                continue;
             ++result.failed;
             if (!reasons.contains(error))
                 reasons.append(error);
