@@ -9,6 +9,7 @@
 #include "documents/currency.h"
 #include "documents/doclist.h"
 #include "documents/documentheader.h"
+#include "documents/paymentreference.h"
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
 #include "foundation/translate.h"
@@ -309,13 +310,37 @@ void TRecordRules::DocumentNewRecord(TTable& table)
 
 void TRecordRules::DocumentBeforePost(TTable& table)
 {
-    if (table.State() != TDataSetState::Insert)
-        return;
-    if (!AllocateIdentifier(table))
-        return;
     const int type = table.FieldByName(QStringLiteral("F_TYPE"))->AsInteger();
-    if (IsNumberedDocumentType(type))
-        table.FieldByName(QStringLiteral("F_FACNR"))->SetValue(NextDocumentNumber(table.Database(), AdminIni(), type, false));
+    if (table.State() == TDataSetState::Insert) {
+        if (!AllocateIdentifier(table))
+            return;
+        if (IsNumberedDocumentType(type)) {
+            QString refusal;
+            const QString number = NextDocumentNumber(table.Database(), AdminIni(), type, false, &refusal);
+            if (number.isEmpty()) {
+                // Rare and the user must act on it, so it is told at once, like a line's failed post.
+                ShowNotice(refusal, false);
+                table.Abort(refusal);
+                return;
+            }
+            table.FieldByName(QStringLiteral("F_FACNR"))->SetValue(number);
+        }
+    }
+    PutStructuredReference(table, type);
+}
+
+void TRecordRules::PutStructuredReference(TTable& table, int type)
+{
+    // Derived from the number on every post: it follows a changed number, and a duplicated or
+    // converted document never keeps its source's.
+    TField* reference = table.FindField(QStringLiteral("F_OGM"));
+    if (!reference)
+        return;
+    const QVariant wanted = HasStructuredReference(type)
+                                ? QVariant(StructuredReference(table.FieldByName(QStringLiteral("F_FACNR"))->AsString()))
+                                : QVariant();
+    if (reference->AsVariant() != wanted)
+        reference->SetValue(wanted);
 }
 
 void TRecordRules::DocumentAfterPost(TTable& table)
