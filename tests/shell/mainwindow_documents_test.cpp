@@ -519,6 +519,35 @@ TEST_F(DocumentPageTest, TheDocumentDialogShowsTheReferenceReadOnlyAndItFollowsT
     EXPECT_EQ(header->FieldByName(QStringLiteral("F_OGM"))->AsString(), QStringLiteral("+++020/0300/00347+++"));
 }
 
+TEST_F(DocumentPageTest, TheChangeButtonCountsWhatToGiveBack)
+{
+    Start();
+    NewInvoice();
+    // 2 lamps of 10.00 at 21%: 24.20 due.
+    Enter(QStringLiteral("2"));
+    Enter(QStringLiteral("A1"));
+    ASSERT_TRUE(page->EuroPanel()->isVisible());
+    ASSERT_EQ(page->GetBackButton()->objectName(), QStringLiteral("btnGetBackEuro"));
+    messages.clear();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("frmGetBack"));
+        shown = true;
+        QWidget* amount = dialog->findChild<QLineEdit*>(QStringLiteral("edBedrag"));
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("50"));
+        QTest::keyClick(amount, Qt::Key_Return);
+    });
+    QTest::mouseClick(page->GetBackButton(), Qt::LeftButton);
+    ASSERT_TRUE(shown);
+    const QString separator = DecimalSeparator();
+    EXPECT_TRUE(Said(QStringLiteral("Te betalen:      24") + separator + QStringLiteral("20 EUR")));
+    EXPECT_TRUE(Said(QStringLiteral("Terug te geven:  25") + separator + QStringLiteral("80 EUR")));
+    EXPECT_TRUE(Said(QStringLiteral("\n1") + QString(QStringLiteral("0") + separator + QStringLiteral("50")).rightJustified(15)));
+}
+
 TEST_F(DocumentPageTest, TheLineDialogAddsLinesOnTheEmptyLineAndChangesAnOther)
 {
     WriteSetting(OvraIni(), QStringLiteral("INPUTBTWI"), QStringLiteral("FALSE"));
