@@ -29,7 +29,9 @@ bool AddStructuredReferences(TDatabase& db, QString* error)
               && ForEachRow(
                   db, QStringLiteral("SELECT F_ID, F_FACNR FROM factuur WHERE F_TYPE = ?"), {DT_SALESINVOICE},
                   [&](const QVariantList& row) {
-                      references.append({row.at(0).toLongLong(), StructuredReference(row.at(1).toString())});
+                      const QString reference = StructuredReference(row.at(1).toString());
+                      if (!reference.isEmpty())
+                          references.append({row.at(0).toLongLong(), reference});
                   },
                   error);
     for (qsizetype i = 0; ok && i < references.size(); ++i)

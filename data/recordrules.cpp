@@ -336,9 +336,10 @@ void TRecordRules::PutStructuredReference(TTable& table, int type)
     TField* reference = table.FindField(QStringLiteral("F_OGM"));
     if (!reference)
         return;
-    const QVariant wanted = HasStructuredReference(type)
-                                ? QVariant(StructuredReference(table.FieldByName(QStringLiteral("F_FACNR"))->AsString()))
-                                : QVariant();
+    const QString text = HasStructuredReference(type)
+                             ? StructuredReference(table.FieldByName(QStringLiteral("F_FACNR"))->AsString())
+                             : QString();
+    const QVariant wanted = text.isEmpty() ? QVariant() : QVariant(text);
     if (reference->AsVariant() != wanted)
         reference->SetValue(wanted);
 }

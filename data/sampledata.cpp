@@ -853,10 +853,7 @@ bool Generator::Documents(const QString& folder)
         header.Set(i++, QString());
         header.Set(i++, save.F_VATCOEF);
         header.SetNull(i++);
-        if (HasStructuredReference(type))
-            header.Set(i++, StructuredReference(doc.F_FACNR));
-        else
-            header.SetNull(i++);
+        header.Set(i++, HasStructuredReference(type) ? StructuredReference(doc.F_FACNR) : QString());
         ok = ok && header.Step();
     }
     if (!Finish(ok, indexes))

@@ -8,6 +8,8 @@ QString StructuredReference(const QString& documentNumber)
     for (QChar c : documentNumber)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             base += c;
+    if (base.isEmpty())
+        return QString();
     base = base.right(10).rightJustified(10, QLatin1Char('0'));
     const int remainder = int(base.toLongLong() % 97);
     const QString digits = base + QStringLiteral("%1").arg(remainder == 0 ? 97 : remainder, 2, 10, QLatin1Char('0'));

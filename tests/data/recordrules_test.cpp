@@ -343,6 +343,11 @@ TEST_F(RecordRules, SalesInvoicesCarryTheReferenceOfTheirNumber)
     Set(f, "F_FACNR", QStringLiteral("F200300003"));
     ASSERT_TRUE(f.Post()) << f.LastError().toStdString();
     EXPECT_EQ(Text(f, "F_OGM"), QStringLiteral("+++020/0300/00347+++"));
+    // A number without digits has none.
+    ASSERT_TRUE(f.Edit());
+    Set(f, "F_FACNR", QStringLiteral("F-EIGEN"));
+    ASSERT_TRUE(f.Post()) << f.LastError().toStdString();
+    EXPECT_TRUE(f.FieldByName(QStringLiteral("F_OGM"))->IsNull());
 
     // Other types carry none.
     ASSERT_NO_FATAL_FAILURE(NewDocument(2));

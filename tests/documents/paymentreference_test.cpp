@@ -16,7 +16,9 @@ TEST(PaymentReferenceTest, FromTheDocumentNumber)
         {"AB1234567890123", "+++456/7890/12373+++"},  // more than ten digits: the last ten
         {"F20260000001", "+++026/0000/00137+++"},
         {"2026-F/7", "+++000/0020/26791+++"},         // separators passed over, zeros in front
-        {"", "+++000/0000/00097+++"},
+        {"000", "+++000/0000/00097+++"},
+        {"", ""},                                      // no digits: no reference
+        {"SJABLOON", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StructuredReference(QString::fromUtf8(c.number)), QString::fromUtf8(c.reference)) << c.number;
