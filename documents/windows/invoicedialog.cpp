@@ -57,6 +57,9 @@ TdlInvoice::TdlInvoice(const Surroundings& surroundings, QWidget* parent)
         m_reference = new QLineEdit(this);
         m_reference->setObjectName(QStringLiteral("edOGM"));
         m_reference->setReadOnly(true);
+        // Wide enough for the whole reference, which is never typed and so never scrolled.
+        m_reference->setMinimumWidth(m_reference->fontMetrics().horizontalAdvance(QStringLiteral("+++000/0000/00000+++"))
+                                     + 2 * m_reference->fontMetrics().averageCharWidth());
         form->addRow(Translate(NL("Gestructureerde mededeling")), m_reference);
         // The stored reference follows the number when the document is posted; shown ahead.
         connect(m_number, &QLineEdit::textChanged, m_reference,
