@@ -2,6 +2,7 @@
 
 #include "data/columnops.h"
 #include "data/dm.h"
+#include "data/documentreferences.h"
 #include "data/modules.h"
 #include "foundation/files.h"
 #include "foundation/settingsfile.h"
@@ -91,6 +92,9 @@ bool TAdministration::BindTables()
     m_dm->currentSortColumn = [this] { return SortColumn(ModuleNumber()); };
     m_dm->currentModule = [this] { return m_module.get(); };
     TDatabase* db = m_dm->Database();
+    // Before the documents are read, so they see the column. A failure is tried again at the
+    // next opening; until then the invoices simply have no reference.
+    AddStructuredReferences(*db);
     auto openTable = [this](TTable* table) {
         if (table->Open())
             return true;

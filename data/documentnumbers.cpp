@@ -6,6 +6,7 @@
 #include "foundation/records.h"
 #include "foundation/settingsfile.h"
 #include "foundation/textutil.h"
+#include "foundation/translate.h"
 
 #include <QDate>
 
@@ -65,7 +66,7 @@ QString DocumentNumberText(const QString& pattern, int type, int counter, int ye
     return number + QStringLiteral("%1").arg(counter, 5, 10, QLatin1Char('0'));
 }
 
-QString NextDocumentNumber(TDatabase* db, const QString& adminIni, int type, bool peek)
+QString NextDocumentNumber(TDatabase* db, const QString& adminIni, int type, bool peek, QString* refusal)
 {
     int counter = ReadCounterSetting(db, adminIni, CounterKeyOf(type), 0);
     const QString pattern = PatternOf(adminIni);
@@ -75,7 +76,15 @@ QString NextDocumentNumber(TDatabase* db, const QString& adminIni, int type, boo
     QString number;
     do
         number = DocumentNumberText(pattern, type, ++counter, year);
-    while (NumberTaken(db, type, number));
+    while (number.size() <= kDocumentNumberWidth && NumberTaken(db, type, number));
+    if (number.size() > kDocumentNumberWidth) {
+        if (refusal)
+            *refusal = FillPlaceholders(
+                Translate(NL("Het nummer <%s> is langer dan %d tekens met de nummering <%s>. Het document is niet "
+                             "opgeslagen; pas de nummering aan.")),
+                {number, QString::number(kDocumentNumberWidth), pattern});
+        return QString();
+    }
     SetCounterSetting(db, adminIni, CounterKeyOf(type), counter);
     return number;
 }

@@ -18,11 +18,18 @@ bool IsNumberedDocumentType(int type);
 // default "|TRUE|TRUE|".
 QString DocumentNumberText(const QString& pattern, int type, int counter, int year);
 
+// The widest number F_FACNR holds.
+constexpr int kDocumentNumberWidth = 12;
+
 // The next number of the type under admin.ini's pattern and this year's date. Unless peek, the
 // counter is advanced past any number a stored document of the type already has; within db's
 // open transaction it reaches admin.ini only when that commits (SetCounterSetting). An unreadable counter
 // counts as 0. With peek, the number of the counter as it stands.
-QString NextDocumentNumber(TDatabase* db, const QString& adminIni, int type, bool peek);
+// A number wider than F_FACNR is never issued: the column would cut it, and the cut number can
+// repeat an earlier one. Then the result is empty, the counter stays and refusal (when given)
+// gets the translated message naming the number and the pattern.
+QString NextDocumentNumber(TDatabase* db, const QString& adminIni, int type, bool peek,
+                           QString* refusal = nullptr);
 
 // Before a document is deleted: when its number is the newest of its type (the counter read
 // with default 1, written as "1" when that is what it reads), the counter goes one back, with

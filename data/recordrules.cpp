@@ -10,6 +10,7 @@
 #include "documents/currency.h"
 #include "documents/doclist.h"
 #include "documents/documentheader.h"
+#include "documents/paymentreference.h"
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
 #include "foundation/translate.h"
@@ -304,13 +305,38 @@ void TRecordRules::DocumentNewRecord(TTable& table)
 
 void TRecordRules::DocumentBeforePost(TTable& table)
 {
-    if (table.State() != TDataSetState::Insert)
-        return;
-    if (!AllocateIdentifier(table))
-        return;
     const int type = table.FieldByName(QStringLiteral("F_TYPE"))->AsInteger();
-    if (IsNumberedDocumentType(type))
-        table.FieldByName(QStringLiteral("F_FACNR"))->SetValue(NextDocumentNumber(table.Database(), AdminIni(), type, false));
+    if (table.State() == TDataSetState::Insert) {
+        if (!AllocateIdentifier(table))
+            return;
+        if (IsNumberedDocumentType(type)) {
+            QString refusal;
+            const QString number = NextDocumentNumber(table.Database(), AdminIni(), type, false, &refusal);
+            if (number.isEmpty()) {
+                // Rare and the user must act on it, so it is told at once, like a line's failed post.
+                ShowNotice(refusal, false);
+                table.Abort(refusal);
+                return;
+            }
+            table.FieldByName(QStringLiteral("F_FACNR"))->SetValue(number);
+        }
+    }
+    PutStructuredReference(table, type);
+}
+
+void TRecordRules::PutStructuredReference(TTable& table, int type)
+{
+    // Derived from the number on every post: it follows a changed number, and a duplicated or
+    // converted document never keeps its source's.
+    TField* reference = table.FindField(QStringLiteral("F_OGM"));
+    if (!reference)
+        return;
+    const QString text = HasStructuredReference(type)
+                             ? StructuredReference(table.FieldByName(QStringLiteral("F_FACNR"))->AsString())
+                             : QString();
+    const QVariant wanted = text.isEmpty() ? QVariant() : QVariant(text);
+    if (reference->AsVariant() != wanted)
+        reference->SetValue(wanted);
 }
 
 void TRecordRules::DocumentAfterPost(TTable& table)

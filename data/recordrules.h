@@ -57,6 +57,8 @@ struct TBulkValueRules
 //   allocated for good inside the post's transaction, together with a document's number, so
 //   two programs posting at once never get the same one and a failed post uses up nothing;
 // - contacts get their display name "ComName", products a known currency and their defaults;
+// - a sales invoice carries the structured payment reference of its number (F_OGM);
+// - a number wider than F_FACNR is refused, the post with it;
 // - a deleted newest document gives its number back;
 // - stored documents and lines are written to the audit logs "factuur.bup" and "faclijn.bup";
 // - the documents' calculated columns KLANTNAAM, FNR+DATUM and totvalincTB;
@@ -107,6 +109,7 @@ private:
     void ProductBeforePost(TTable& table);
     void DocumentNewRecord(TTable& table);
     void DocumentBeforePost(TTable& table);
+    void PutStructuredReference(TTable& table, int type);
     void DocumentAfterPost(TTable& table);
     void DocumentBeforeDelete(TTable& table);
     void DocumentCalcFields(TDataSet& dataSet);

@@ -7,6 +7,7 @@
 #include "data/engine/engine_statement.h"
 #include "data/shareddb.h"
 #include "documents/factuur.h"
+#include "documents/paymentreference.h"
 #include "foundation/settingsfile.h"
 #include "foundation/textfile.h"
 #include "foundation/textutil.h"
@@ -742,7 +743,7 @@ bool Generator::Documents(const QString& folder)
     indexes += DropIndexes(QStringLiteral("faclijn"));
     Inserter header(m_db, QStringLiteral("factuur"),
                     ColumnList("F_ID,F_FACNR,F_FACDATE,F_EXPDATE,F_CID,F_CURRENCY,F_NOTES,F_PAYED,F_LOCKED,F_DISCOUNT,"
-                               "F_TOTVAL,F_TOTEURO,F_TYPE,F_HERCOUNT,F_VNR,F_FREE,F_VATCOEF,F_PREPAYED"),
+                               "F_TOTVAL,F_TOTEURO,F_TYPE,F_HERCOUNT,F_VNR,F_FREE,F_VATCOEF,F_PREPAYED,F_OGM"),
                     &m_error);
     Inserter line(m_db, QStringLiteral("faclijn"),
                   ColumnList("FL_ID,FL_FNR,FL_AMOUNT,FL_PRODUCT,FL_PRICE,FL_EURO,FL_VAT,FL_Discount,FL_PID,FL_IVK,"
@@ -852,6 +853,7 @@ bool Generator::Documents(const QString& folder)
         header.Set(i++, QString());
         header.Set(i++, save.F_VATCOEF);
         header.SetNull(i++);
+        header.Set(i++, HasStructuredReference(type) ? StructuredReference(doc.F_FACNR) : QString());
         ok = ok && header.Step();
     }
     if (!Finish(ok, indexes))

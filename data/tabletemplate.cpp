@@ -422,7 +422,7 @@ QList<TableDefinition> AdministrationTables()
           Col("F_PAYED", dtBoolean), Col("F_LOCKED", dtBoolean), Col("F_DISCOUNT", dtFloat),
           Col("F_TOTVAL", dtFloat), Col("F_TOTEURO", dtFloat), Col("F_TYPE", dtInteger),
           Col("F_HERCOUNT", dtInteger), Col("F_VNR", dtInteger), Col("F_FREE", dtText, 30),
-          Col("F_VATCOEF", dtFloat), Col("F_PREPAYED", dtFloat)},
+          Col("F_VATCOEF", dtFloat), Col("F_PREPAYED", dtFloat), Col("F_OGM", dtText, 20)},
          {},
          {{QStringLiteral("iAdr1"), {QStringLiteral("F_FACNR")}, true},
           {QStringLiteral("iAdr2"), {QStringLiteral("F_FACDATE")}, false},

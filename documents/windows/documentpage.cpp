@@ -4,7 +4,9 @@
 #include "data/engine/table.h"
 #include "documents/factuur.h"
 #include "documents/invoicetotals.h"
+#include "documents/cashchange.h"
 #include "documents/windows/changeinvtotal.h"
+#include "documents/windows/getback.h"
 #include "documents/windows/invoicedialog.h"
 #include "documents/windows/invoiceline.h"
 #include "documents/documentheader.h"
@@ -154,6 +156,11 @@ void TDocumentPage::BuildWidgets()
     m_panelGetBackEuro = new QWidget(this);
     m_panelGetBackEuro->setObjectName(QStringLiteral("panelGetBackEuro"));
     m_panelGetBackEuro->hide();
+    auto* changePanel = new QHBoxLayout(m_panelGetBackEuro);
+    changePanel->setContentsMargins(0, 0, 0, 0);
+    m_btnGetBackEuro = new QPushButton(Translate(NL("Wisselgeld")), m_panelGetBackEuro);
+    m_btnGetBackEuro->setObjectName(QStringLiteral("btnGetBackEuro"));
+    changePanel->addWidget(m_btnGetBackEuro);
     m_labEuroZBTW = new QLabel(this);
     m_labEuroZBTW->setObjectName(QStringLiteral("labEuroZBTW"));
     m_labEuroZBTW->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -189,6 +196,7 @@ void TDocumentPage::BuildWidgets()
     connect(m_btnPriceCategory, &QPushButton::clicked, this, &TDocumentPage::RepriceClicked);
     connect(m_btnKorting, &QPushButton::clicked, this, &TDocumentPage::DiscountClicked);
     connect(m_sbNewFacBedrag, &QPushButton::clicked, this, &TDocumentPage::TotalsClicked);
+    connect(m_btnGetBackEuro, &QPushButton::clicked, this, &TDocumentPage::GetBackClicked);
 }
 
 void TDocumentPage::BuildPopup()
@@ -523,6 +531,17 @@ void TDocumentPage::DiscountClicked()
         return;
     ProductCatalog catalog(*m_dm->Database(), m_dm->AdministrationFolder());
     AskDiscountForAllLines(catalog, *m_factuur);
+}
+
+void TDocumentPage::GetBackClicked()
+{
+    if (!m_factuur)
+        return;
+    ApplyPendingEdit();
+    const double due = m_factuur->ComputeTotals(-1.0, false).dueEuro;
+    TfrmGetBack dialog(due, m_factuur->Currencies(),
+                       PreferredChangeCurrency(m_factuur->MainCurrency(), m_factuur->AlternativeCurrency()), this);
+    dialog.exec();
 }
 
 void TDocumentPage::TotalsClicked()

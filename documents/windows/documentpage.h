@@ -67,6 +67,7 @@ public:
     QLabel* SummaryLabel() const { return m_labArtik; }
     QLabel* UnpaidClip() const { return m_imaBetaaldClip; }
     QWidget* EuroPanel() const { return m_panelGetBackEuro; }
+    QPushButton* GetBackButton() const { return m_btnGetBackEuro; }
     QMenu* PopupMenu() const { return m_popFactuur; }
     QMenu* ColumnsMenu() const { return m_columnsMenu; }
 
@@ -127,6 +128,7 @@ private:
     void RepriceClicked();
     void DiscountClicked();
     void TotalsClicked();
+    void GetBackClicked();
     void FitGrid();
 
     TFactuur* m_factuur = nullptr;
@@ -150,6 +152,7 @@ private:
     QLabel* m_labEuroZBTW = nullptr;
     QPushButton* m_sbNewFacBedrag = nullptr;
     QWidget* m_panelGetBackEuro = nullptr;
+    QPushButton* m_btnGetBackEuro = nullptr;
     QMenu* m_popFactuur = nullptr;
     QMenu* m_columnsMenu = nullptr;
     bool m_unpaid = false;

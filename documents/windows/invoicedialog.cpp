@@ -3,6 +3,7 @@
 #include "data/engine/table.h"
 #include "documents/documentdialogrules.h"
 #include "documents/factuur.h"
+#include "documents/paymentreference.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
 #include "foundation/settingsfile.h"
@@ -51,6 +52,19 @@ TdlInvoice::TdlInvoice(const Surroundings& surroundings, QWidget* parent)
     m_number->setObjectName(QStringLiteral("edFACNR"));
     m_number->setMaxLength(12);
     form->addRow(Translate(m_at.listedType == DT_TEMPLATE ? NL("Factuurnummer(naam)") : NL("Factuurnummer")), m_number);
+    if (m_at.header && m_at.header->FindField(QStringLiteral("F_OGM"))
+        && HasStructuredReference(m_at.header->FieldByName(QStringLiteral("F_TYPE"))->AsInteger())) {
+        m_reference = new QLineEdit(this);
+        m_reference->setObjectName(QStringLiteral("edOGM"));
+        m_reference->setReadOnly(true);
+        // Wide enough for the whole reference, which is never typed and so never scrolled.
+        m_reference->setMinimumWidth(m_reference->fontMetrics().horizontalAdvance(QStringLiteral("+++000/0000/00000+++"))
+                                     + 2 * m_reference->fontMetrics().averageCharWidth());
+        form->addRow(Translate(NL("Gestructureerde mededeling")), m_reference);
+        // The stored reference follows the number when the document is posted; shown ahead.
+        connect(m_number, &QLineEdit::textChanged, m_reference,
+                [this](const QString& number) { m_reference->setText(StructuredReference(number.trimmed())); });
+    }
     m_date = DateBox(this, "edFACDATE");
     form->addRow(Translate(NL("Datum")), m_date);
     m_due = DateBox(this, "edEXPDATE");
@@ -126,6 +140,8 @@ void TdlInvoice::ReadHeader()
         header->Edit();
     const auto field = [header](const char* name) { return header->FieldByName(QString::fromLatin1(name)); };
     m_number->setText(field("F_FACNR")->AsString());
+    if (m_reference)
+        m_reference->setText(field("F_OGM")->AsString());
     m_date->setDate(field("F_FACDATE")->IsNull() ? QDate::currentDate() : field("F_FACDATE")->AsDate());
     m_due->setDate(field("F_EXPDATE")->IsNull() ? m_date->date() : field("F_EXPDATE")->AsDate());
     m_discount->setText(FixedText(0, 2, field("F_DISCOUNT")->AsFloat()));

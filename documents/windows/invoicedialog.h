@@ -31,6 +31,9 @@ public:
     explicit TdlInvoice(const Surroundings& surroundings, QWidget* parent = nullptr);
 
     QLineEdit* NumberEdit() const { return m_number; }
+    // The structured payment reference of a sales invoice, read-only (nullptr for other types
+    // and tables without the column).
+    QLineEdit* ReferenceEdit() const { return m_reference; }
     QDateEdit* DateEdit() const { return m_date; }
     QDateEdit* DueDateEdit() const { return m_due; }
     QLineEdit* DiscountEdit() const { return m_discount; }
@@ -59,6 +62,7 @@ private:
 
     Surroundings m_at;
     QLineEdit* m_number = nullptr;
+    QLineEdit* m_reference = nullptr;
     QDateEdit* m_date = nullptr;
     QDateEdit* m_due = nullptr;
     QLineEdit* m_discount = nullptr;

@@ -5,7 +5,8 @@
 // key took until the list was painted is printed. Run it under a virtual screen:
 // xvfb-run -s "-screen 0 1280x800x24" quillon-screenshot ...
 // With QUILLON_SCREENSHOT_INVOICE=1 the picture shows a new invoice for the first contact with a
-// few products typed into it. With QUILLON_SCREENSHOT_SEARCH=<text> it shows the search form
+// few products typed into it; with QUILLON_SCREENSHOT_INVOICE=2 its document dialog
+// ("Verkoopdocument") is open over it. With QUILLON_SCREENSHOT_SEARCH=<text> it shows the search form
 // having found the contacts whose place holds the text. With QUILLON_SCREENSHOT_REPLACE=1 it
 // shows the replace dialog set to replace "straat" by "laan" in the addresses. With
 // QUILLON_SCREENSHOT_HISTORY=1 it shows the history window of the current contact, with its
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -41,6 +44,7 @@
 #include "data/engine/table.h"
 #include "data/newadministration.h"
 #include "documents/factuur.h"
+#include "documents/windows/documentpage.h"
 #include "foundation/homefolder.h"
 #include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
@@ -284,7 +288,8 @@ int main(int argc, char** argv)
     window.show();
     // A virtual screen has no window manager to maximise the window.
     window.setGeometry(window.screen()->availableGeometry());
-    if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_INVOICE") == 1) {
+    const int invoiceShot = qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_INVOICE");
+    if (invoiceShot == 1 || invoiceShot == 2) {
         TDatabase& db = *window.DataModule()->Database();
         QVariantList contact;
         ReadFirstRow(db, QStringLiteral("SELECT nummer FROM Adressen ORDER BY ComName"), {}, &contact);
@@ -328,7 +333,15 @@ int main(int argc, char** argv)
         };
         bool saved = false;
         const QString searched = qEnvironmentVariable("QUILLON_SCREENSHOT_SEARCH");
-        if (qEnvironmentVariable("QUILLON_SCREENSHOT_REPLACE") == QLatin1String("1")) {
+        if (invoiceShot == 2) {
+            QTimer::singleShot(500, &app, [&] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    saved = grab();
+                    dialog->reject();
+                }
+            });
+            window.DocumentPage()->DocumentButton()->click();
+        } else if (qEnvironmentVariable("QUILLON_SCREENSHOT_REPLACE") == QLatin1String("1")) {
             QTimer::singleShot(500, &app, [&] {
                 auto* dialog = qobject_cast<TdlReplace*>(QApplication::activeModalWidget());
                 if (!dialog)

@@ -322,6 +322,117 @@ TEST_F(RecordRules, FailedPostUsesUpNoNumber)
     EXPECT_EQ(ReadSettingInt(Ini(), QStringLiteral("LASTNRF"), 0), 8);
 }
 
+TEST_F(RecordRules, SalesInvoicesCarryTheReferenceOfTheirNumber)
+{
+    ASSERT_TRUE(WriteSetting(Ini(), QStringLiteral("FNRCODE"), QStringLiteral("|TRUE|FALSE|")));
+    ASSERT_TRUE(WriteSetting(Ini(), QStringLiteral("LASTNRF"), QStringLiteral("19")));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TTable& f = *dm.TabFact;
+    ASSERT_NO_FATAL_FAILURE(NewDocument(1));
+    EXPECT_EQ(Text(f, "F_FACNR"), QStringLiteral("F00020"));
+    EXPECT_EQ(Text(f, "F_OGM"), QStringLiteral("+++000/0000/02020+++"));
+    // 97 mod 97 is 0: the check is 97.
+    ASSERT_TRUE(WriteSetting(Ini(), QStringLiteral("LASTNRF"), QStringLiteral("96")));
+    ASSERT_NO_FATAL_FAILURE(NewDocument(1));
+    EXPECT_EQ(Text(f, "F_OGM"), QStringLiteral("+++000/0000/09797+++"));
+    const QString stored = fx.Scalar(QStringLiteral("SELECT F_OGM FROM factuur WHERE F_FACNR = 'F00097'")).toString();
+    EXPECT_EQ(stored, QStringLiteral("+++000/0000/09797+++"));
+
+    // The reference follows a changed number.
+    ASSERT_TRUE(f.Edit());
+    Set(f, "F_FACNR", QStringLiteral("F200300003"));
+    ASSERT_TRUE(f.Post()) << f.LastError().toStdString();
+    EXPECT_EQ(Text(f, "F_OGM"), QStringLiteral("+++020/0300/00347+++"));
+    // A number without digits has none.
+    ASSERT_TRUE(f.Edit());
+    Set(f, "F_FACNR", QStringLiteral("F-EIGEN"));
+    ASSERT_TRUE(f.Post()) << f.LastError().toStdString();
+    EXPECT_TRUE(f.FieldByName(QStringLiteral("F_OGM"))->IsNull());
+
+    // Other types carry none.
+    ASSERT_NO_FATAL_FAILURE(NewDocument(2));
+    EXPECT_TRUE(f.FieldByName(QStringLiteral("F_OGM"))->IsNull());
+}
+
+TEST_F(RecordRules, ACopiedDocumentNeverKeepsItsSourcesReference)
+{
+    ASSERT_TRUE(WriteSetting(Ini(), QStringLiteral("FNRCODE"), QStringLiteral("|TRUE|FALSE|")));
+    ASSERT_TRUE(WriteSetting(Ini(), QStringLiteral("LASTNRF"), QStringLiteral("4")));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TTable& f = *dm.TabFact;
+    ASSERT_NO_FATAL_FAILURE(NewDocument(1));
+    const QString source = Text(f, "F_OGM");
+    ASSERT_EQ(source, QStringLiteral("+++000/0000/00505+++"));
+    // A duplication copies every field, the reference too; the post replaces it.
+    for (int type : {1, 3}) {
+        ASSERT_TRUE(f.Append());
+        Set(f, "F_TYPE", type);
+        Set(f, "F_OGM", source);
+        ASSERT_TRUE(f.Post()) << f.LastError().toStdString();
+        if (type == 1)
+            EXPECT_EQ(Text(f, "F_OGM"), QStringLiteral("+++000/0000/00606+++"));
+        else
+            EXPECT_TRUE(f.FieldByName(QStringLiteral("F_OGM"))->IsNull());
+    }
+}
+
+TEST_F(RecordRules, ANumberWiderThanTheColumnIsRefused)
+{
+    // Prefix, letter, year and a six-digit counter: 13 characters, which the column would cut
+    // to the number of counter 10000.
+    ASSERT_TRUE(WriteSetting(Ini(), QStringLiteral("FNRCODE"), QStringLiteral("AB|TRUE|TRUE|")));
+    ASSERT_TRUE(WriteSetting(Ini(), QStringLiteral("LASTNRF"), QStringLiteral("99998")));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TTable& f = *dm.TabFact;
+    ASSERT_NO_FATAL_FAILURE(NewDocument(1));
+    EXPECT_EQ(Text(f, "F_FACNR"), QStringLiteral("ABF") + Year() + QStringLiteral("99999"));
+    const QStringList before = LoadTextLines(Ini());
+    const int stored = fx.Scalar(QStringLiteral("SELECT COUNT(*) FROM factuur")).toInt();
+
+    notices.clear();
+    ASSERT_TRUE(f.Append());
+    Set(f, "F_TYPE", 1);
+    Set(f, "F_CID", 1);
+    EXPECT_FALSE(f.Post());
+    EXPECT_EQ(f.State(), TDataSetState::Insert);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("AB|TRUE|TRUE|"))) << notices.first().toStdString();
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("ABF") + Year() + QStringLiteral("100000")));
+    EXPECT_EQ(f.LastError(), notices.first());
+    // No number used, nothing stored.
+    EXPECT_EQ(LoadTextLines(Ini()), before);
+    EXPECT_EQ(fx.Scalar(QStringLiteral("SELECT COUNT(*) FROM factuur")).toInt(), stored);
+    f.Cancel();
+    // A quotation's counter is its own and still fits.
+    ASSERT_NO_FATAL_FAILURE(NewDocument(2));
+    EXPECT_EQ(Text(f, "F_FACNR"), QStringLiteral("ABO") + Year() + QStringLiteral("00001"));
+}
+
+TEST_F(RecordRules, AnOlderAdministrationGetsTheReferencesWhenItOpens)
+{
+    fx.Exec(QStringLiteral("ALTER TABLE factuur DROP COLUMN F_OGM"));
+    fx.Exec(QStringLiteral("INSERT INTO factuur (F_ID, F_FACNR, F_TYPE) VALUES (1, 'F200300003', 1), "
+                           "(2, 'O200300001', 2), (3, 'F202600020', 1)"));
+    // A failing step leaves the administration as it was, column and all, and it still opens.
+    fx.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON factuur WHEN NEW.F_ID = 3 "
+                           "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(dm.TabFact->FindField(QStringLiteral("F_OGM")), nullptr);
+    admin.reset();
+    EXPECT_EQ(fx.Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('factuur') WHERE name = 'F_OGM'")).toInt(), 0);
+
+    fx.Exec(QStringLiteral("DROP TRIGGER refuse"));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NE(dm.TabFact->FindField(QStringLiteral("F_OGM")), nullptr);
+    auto reference = [this](int id) { return fx.Scalar(QStringLiteral("SELECT F_OGM FROM factuur WHERE F_ID = ?"), {id}); };
+    EXPECT_EQ(reference(1).toString(), QStringLiteral("+++020/0300/00347+++"));
+    EXPECT_TRUE(reference(2).isNull());
+    EXPECT_EQ(reference(3).toString(), QStringLiteral("+++020/2600/02097+++"));
+    // Declared like the table definition's column.
+    EXPECT_EQ(fx.Scalar(QStringLiteral("SELECT type FROM pragma_table_info('factuur') WHERE name = 'F_OGM'")).toString(),
+              QStringLiteral("CHAR(20)"));
+}
+
 TEST_F(RecordRules, AuditLogsOneLinePerStoredState)
 {
     ASSERT_NO_FATAL_FAILURE(Open());

@@ -5,6 +5,7 @@
 #include "data/documentstore_sql.h"
 #include "data/sampledata.h"
 #include "documents/factuur.h"
+#include "documents/paymentreference.h"
 #include "foundation/settingsfile.h"
 
 #include <QSqlQuery>
@@ -39,6 +40,8 @@ protected:
             ASSERT_TRUE(store.ReadLines(header.F_ID, &rows));
             SCOPED_TRACE(header.F_FACNR.toStdString());
             ASSERT_FALSE(rows.isEmpty());
+            const QString reference = dm.TabFact->FieldByName(QStringLiteral("F_OGM"))->AsString();
+            EXPECT_EQ(reference, HasStructuredReference(header.F_TYPE) ? StructuredReference(header.F_FACNR) : QString());
             engine.LoadLines(header, rows);
             const DocumentSave save = engine.PrepareSave();
             EXPECT_DOUBLE_EQ(save.F_TOTVAL, header.F_TOTVAL);

@@ -7,6 +7,7 @@
 #include "data/engine/table.h"
 #include "data/fielddefs.h"
 #include "documents/factuur.h"
+#include "documents/paymentreference.h"
 #include "documents/windows/changeinvtotal.h"
 #include "documents/windows/documentpage.h"
 #include "documents/windows/invoicedialog.h"
@@ -478,6 +479,60 @@ TEST_F(DocumentPageTest, TheDocumentDialogStoresTheHeaderAndRefusesAHiddenYearAn
     EXPECT_EQ(factuur.DocumentCurrency().code, QStringLiteral("USD"));
     EXPECT_DOUBLE_EQ(factuur.Line(0).Number(LF_NET, 0), 20.0);
     EXPECT_EQ(ReadSettingInt(OvraIni(), QStringLiteral("FACOMSCHR"), -1), 1);
+}
+
+TEST_F(DocumentPageTest, TheDocumentDialogShowsTheReferenceReadOnlyAndItFollowsTheNumber)
+{
+    Start();
+    NewInvoice();
+    TTable* header = window->DataModule()->TabFact;
+    const QString number = header->FieldByName(QStringLiteral("F_FACNR"))->AsString();
+    ASSERT_FALSE(number.isEmpty());
+    EXPECT_EQ(header->FieldByName(QStringLiteral("F_OGM"))->AsString(), StructuredReference(number));
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TdlInvoice*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->ReferenceEdit());
+        shown = true;
+        EXPECT_TRUE(dialog->ReferenceEdit()->isReadOnly());
+        EXPECT_EQ(dialog->ReferenceEdit()->text(), StructuredReference(number));
+        dialog->NumberEdit()->setText(QStringLiteral("F200300003"));
+        EXPECT_EQ(dialog->ReferenceEdit()->text(), QStringLiteral("+++020/0300/00347+++"));
+        dialog->accept();
+    });
+    QTest::mouseClick(page->DocumentButton(), Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(header->FieldByName(QStringLiteral("F_OGM"))->AsString(), QStringLiteral("+++020/0300/00347+++"));
+}
+
+TEST_F(DocumentPageTest, TheChangeButtonCountsWhatToGiveBack)
+{
+    Start();
+    NewInvoice();
+    // 2 lamps of 10.00 at 21%: 24.20 due.
+    Enter(QStringLiteral("2"));
+    Enter(QStringLiteral("A1"));
+    ASSERT_TRUE(page->EuroPanel()->isVisible());
+    ASSERT_EQ(page->GetBackButton()->objectName(), QStringLiteral("btnGetBackEuro"));
+    messages.clear();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("frmGetBack"));
+        shown = true;
+        QWidget* amount = dialog->findChild<QLineEdit*>(QStringLiteral("edBedrag"));
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("50"));
+        QTest::keyClick(amount, Qt::Key_Return);
+    });
+    QTest::mouseClick(page->GetBackButton(), Qt::LeftButton);
+    ASSERT_TRUE(shown);
+    const QString separator = DecimalSeparator();
+    EXPECT_TRUE(Said(QStringLiteral("Te betalen:      24") + separator + QStringLiteral("20 EUR")));
+    EXPECT_TRUE(Said(QStringLiteral("Terug te geven:  25") + separator + QStringLiteral("80 EUR")));
+    EXPECT_TRUE(Said(QStringLiteral("\n1") + QString(QStringLiteral("0") + separator + QStringLiteral("50")).rightJustified(15)));
 }
 
 TEST_F(DocumentPageTest, TheLineDialogAddsLinesOnTheEmptyLineAndChangesAnOther)
