@@ -9,7 +9,7 @@
 // having found the contacts whose place holds the text. With QUILLON_SCREENSHOT_REPLACE=1 it
 // shows the replace dialog set to replace "straat" by "laan" in the addresses. With
 // QUILLON_SCREENSHOT_HISTORY=1 it shows the history window of the current contact, with its
-// filters, over a few entries of each kind.
+// filters, over a few entries of each kind. QUILLON_SCREENSHOT_MODULE=6 shows the products module.
 
 #include <QApplication>
 #include <QComboBox>
@@ -243,6 +243,8 @@ int main(int argc, char** argv)
                        });
         }
     }
+    if (const int module = qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_MODULE"); module > 0)
+        window.SwitchModule(module);
     if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_HISTORY") == 1)
         ShowHistory(window);
     if (const QString calendar = qEnvironmentVariable("QUILLON_SCREENSHOT_CALENDAR"); !calendar.isEmpty())

@@ -182,6 +182,7 @@ void TfrmMain::BuildWindow()
     BuildActions();
     ConnectMenuCommands();
     InstallExplorer();
+    InstallCard();
 }
 
 QWidget* TfrmMain::BuildTopBand()

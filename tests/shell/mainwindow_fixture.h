@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "cards/screenbuild.h"
 #include "common/testfolder.h"
 #include "data/administration.h"
 #include "data/newadministration.h"
@@ -43,6 +44,7 @@ protected:
     {
         NewAdministration request;
         request.name = name;
+        request.buildScreen = BuildScreenFromTemplate;
         request.profile = {{QStringLiteral("company"), QStringLiteral("Bakkerij Peeters")},
                            {QStringLiteral("Name"), QStringLiteral("Jan")}};
         QString error;
