@@ -197,6 +197,8 @@ int main(int argc, char** argv)
     if (!EnsureHomeFolder())
         return 1;
     const QString name = args.size() > 4 ? args.at(4) : QStringLiteral("Demo");
+    // A Demo made here gets its card in the picture's language.
+    SetLanguageIndex(LanguageIndexOf(args.size() > 3 ? args.at(3) : QStringLiteral("NL")));
     if (name == QLatin1String("Demo") && !QFile::exists(DataFolder() + name + QStringLiteral("/admin.ini"))) {
         NewAdministration request;
         request.name = name;
