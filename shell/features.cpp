@@ -13,8 +13,8 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
         // What the main window carries itself.
         for (TFeature f : {TFeature::Contacts, TFeature::Products, TFeature::Explorer, TFeature::Search, TFeature::Replace,
                            TFeature::SalesDocuments, TFeature::ProductPrice, TFeature::Selections, TFeature::Calendar,
-                           TFeature::Reminders, TFeature::CharacterMap, TFeature::Help, TFeature::Info, TFeature::Exit,
-                           TFeature::History})
+                           TFeature::Reminders, TFeature::CharacterMap, TFeature::Card, TFeature::Help, TFeature::Info,
+                           TFeature::Exit, TFeature::History})
             a[size_t(f)] = true;
         return a;
     }();
@@ -98,7 +98,7 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Lopende afspraken", 15679, TFeature::Reminders},
             {"Speciale tekens", 1679, TFeature::CharacterMap},
             {"Productprijs", 6, TFeature::ProductPrice},
-            {"Scherm Lay-out", 169, TFeature::CardDesigner},
+            {"Scherm Lay-out", 169, TFeature::Card},
             {"Adresblok", 1, TFeature::AddressBlock},
         };
         QHash<QString, TFeature> map;

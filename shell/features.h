@@ -16,6 +16,7 @@ enum class TFeature {
     ProductPrice,     // the price calculator
     Calendar,
     Reminders,
+    Card,             // the record card and its choice of screens
     CardDesigner,
     ListDesigner,     // lists, envelopes, labels and organisers
     EmailDesigner,

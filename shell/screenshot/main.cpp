@@ -13,6 +13,7 @@
 // filters, over a few entries of each kind. With QUILLON_SCREENSHOT_SELECTIONS=page it shows the
 // selections page with a few selections, one of them active; with =new the new dynamic selection
 // dialog filled in (name, icon, a condition).
+// QUILLON_SCREENSHOT_MODULE=6 shows the products module.
 
 #include <QApplication>
 #include <QComboBox>
@@ -258,6 +259,8 @@ int main(int argc, char** argv)
     if (!EnsureHomeFolder())
         return 1;
     const QString name = args.size() > 4 ? args.at(4) : QStringLiteral("Demo");
+    // A Demo made here gets its card in the picture's language.
+    SetLanguageIndex(LanguageIndexOf(args.size() > 3 ? args.at(3) : QStringLiteral("NL")));
     if (name == QLatin1String("Demo") && !QFile::exists(DataFolder() + name + QStringLiteral("/admin.ini"))) {
         NewAdministration request;
         request.name = name;
@@ -305,6 +308,8 @@ int main(int argc, char** argv)
                        });
         }
     }
+    if (const int module = qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_MODULE"); module > 0)
+        window.SwitchModule(module);
     if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_HISTORY") == 1)
         ShowHistory(window);
     if (const QString calendar = qEnvironmentVariable("QUILLON_SCREENSHOT_CALENDAR"); !calendar.isEmpty())

@@ -184,6 +184,7 @@ void TfrmMain::BuildWindow()
     BuildActions();
     ConnectMenuCommands();
     InstallExplorer();
+    InstallCard();
 }
 
 QWidget* TfrmMain::BuildTopBand()

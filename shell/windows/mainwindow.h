@@ -262,6 +262,14 @@ private:
     QIcon ToolIcon(int index) const;
 
     // mainwindow_modules.cpp: the module switch
+    // The record card (mainwindow_card.cpp).
+    QWidget* CardPanel() const;
+    void InstallCard();
+    void ShowCard(int module);
+    void FitCardArea();
+    void ClearCardPanel();
+    void FillScreenMenu(QMenu* menu);
+    void ChooseScreen(const QString& screenName);
     void EnterContacts(int previous);
     void EnterProducts(int previous);
     void EnterDocuments(int documentKind);

@@ -70,6 +70,7 @@ void TfrmMain::FreeAdministration()
     // The calendar's windows read the administration's connection.
     ReleaseCalendar();
     ReleaseHistory();
+    ClearCardPanel();
     // Closes an open explorer (saving its column set) and unbinds its grid.
     m_explorerWidget->SetAdministration(nullptr);
     m_dataSource = nullptr;
@@ -190,7 +191,7 @@ void TfrmMain::EnterContacts(int previous)
         m_notebook->setCurrentIndex(0);
         if (!BindDataSource(m_dm->dsPersPerCat))
             return;
-        // The card is built from the module's layout here once the card exists.
+        ShowCard(1);
     }
     m_explorer->show();
     if (m_lastContact > 0)
@@ -206,6 +207,7 @@ void TfrmMain::EnterProducts(int previous)
         m_notebook->setCurrentIndex(0);
         if (!BindDataSource(m_dm->dsProducts) || m_admin->Status() != asOpen)
             return;
+        ShowCard(6);
     }
     if (!m_dm->tabContacts->Active())
         m_dm->tabContacts->Open();
@@ -245,6 +247,7 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
         if (contacts->Active())
             contacts->CheckBrowseMode();
         PressModuleButton(m_btnContacts, false);
+        ClearCardPanel();
         break;
     }
     case 5:
@@ -254,6 +257,7 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
         if (newModule != 100 && m_dm->tabProducts->Active())
             m_dm->tabProducts->CheckBrowseMode();
         PressModuleButton(m_btnProducts, false);
+        ClearCardPanel();
         break;
     case 7: {
         LeaveDocumentPage();

@@ -4,6 +4,8 @@
 #include "cards/windows/calculatordialog.h"
 #include "cards/windows/cardlookups.h"
 #include "cards/windows/cardmenus.h"
+#include "cards/windows/cardscreen.h"
+#include "cards/screenfile.h"
 #include "cards/windows/dbcomboboxqx.h"
 #include "cards/windows/dbcontrols.h"
 #include "cards/windows/dbdatetimepicker.h"
@@ -36,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtEndian>
 
 #include <functional>
 
@@ -730,3 +733,192 @@ TEST_F(CardControls, BehaviourByKindBindsEveryDataAwareControl)
 }
 
 #include "cardcontrols_test.moc"
+
+// The card on its panel: screen files made into widgets and read back.
+
+namespace {
+
+CardControl Control(const char* className, const char* name, int kind, QRect bounds, const char* field = "",
+                    int tabOrder = -1, int stackOrder = 0)
+{
+    CardControl control;
+    control.className = QString::fromLatin1(className);
+    control.name = QString::fromLatin1(name);
+    control.kind = kind;
+    control.bounds = bounds;
+    control.field = QString::fromLatin1(field);
+    control.tabOrder = tabOrder;
+    control.stackOrder = stackOrder;
+    return control;
+}
+
+// A small card: a shape listed in front of the edits it frames, the edits' tab order not their
+// stacking order, and one of each kind of widget.
+QList<CardControl> SmallCard()
+{
+    CardControl label = Control("TLabel", "Label", kKindLabel, {10, 10, 60, 13}, "", -1, 3);
+    label.caption = QStringLiteral("Naam | voornaam");
+    label.fontBold = true;
+    label.fontColor = QColor(Qt::darkBlue);
+    CardControl bevel = Control("TBevelClick", "BevelClick", kKindBevel, {0, 0, 400, 200}, "", -1, 9);
+    bevel.bevelShape = 1;
+    bevel.bevelStyle = kBevelRaised;
+    CardControl button = Control("TSpeedButton", "SpeedButton", 200, {300, 10, 23, 22}, "", -1, 4);
+    button.caption = QStringLiteral("Go");
+    button.hint = QStringLiteral("Actie");
+    CardControl check = Control("TDBCheckBox", "DBCheckBox", 4, {80, 150, 97, 17}, "Klant", 4, 6);
+    check.caption = QStringLiteral("Klant");
+    return {label, bevel, button, check,
+            Control("TBlDBEdit", "BlDBEdit", 2, {80, 10, 150, 21}, "ComName", 1, 1),
+            Control("TBlDBEdit", "BlDBEdit1", 20, {80, 40, 80, 21}, "Zip", 0, 2),
+            Control("TDBEditWBtn", "DBEditWBtn", 101, {80, 70, 150, 21}, "Tel", 3, 5),
+            Control("TDBComboBoxQx", "DBComboBoxQx", 13, {80, 100, 145, 21}, "Soort", 2, 7),
+            Control("TDBMemo", "DBMemo", 1, {240, 40, 150, 80}, "Notes", 5, 8),
+            Control("TDBDateTimePicker", "DBDateTimePicker", 11, {240, 130, 150, 21}, "Born", 6, 10)};
+}
+
+QStringList Columns()
+{
+    return {QStringLiteral("nummer"), QStringLiteral("ComName"), QStringLiteral("Zip"), QStringLiteral("place"),
+            QStringLiteral("Born"), QStringLiteral("Amount"), QStringLiteral("Aantal"), QStringLiteral("Soort"),
+            QStringLiteral("Tel"), QStringLiteral("Web"), QStringLiteral("Foto"), QStringLiteral("Notes"),
+            QStringLiteral("Klant"), QStringLiteral("Pic")};
+}
+
+template <typename T>
+T* Named(QWidget& card, const char* name)
+{
+    return card.findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+TEST_F(CardControls, AScreenFileBecomesTheCardAndIsWrittenBackTheSame)
+{
+    const QString file = admin() + QStringLiteral("Default.cmp");
+    ASSERT_TRUE(WriteScreenFile(file, SmallCard()));
+    CardContext context{source.get(), admin()};
+    ASSERT_EQ(LoadScreen(&card, file, Columns(), context), ScreenLoad::Loaded);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ShowCard();
+
+    auto* name = Named<TBlDBEdit>(card, "BlDBEdit");
+    auto* zip = Named<TBlDBEdit>(card, "BlDBEdit1");
+    ASSERT_TRUE(name && zip);
+    EXPECT_EQ(name->text(), QStringLiteral("Janssens"));
+    EXPECT_EQ(zip->text(), QStringLiteral("9000"));
+    EXPECT_EQ(name->geometry(), QRect(80, 10, 150, 21));
+    EXPECT_TRUE(Named<TDBEditWBtn>(card, "DBEditWBtn"));
+    EXPECT_TRUE(Named<TDBComboBoxQx>(card, "DBComboBoxQx"));
+    EXPECT_TRUE(Named<TDBMemo>(card, "DBMemo"));
+    EXPECT_TRUE(Named<TDBDateTimePicker>(card, "DBDateTimePicker"));
+    EXPECT_TRUE(Named<TDBCheckBox>(card, "DBCheckBox"));
+    auto* label = Named<QLabel>(card, "Label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("Naam | voornaam"));
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // The shape lies behind everything although it was listed in front.
+    auto* bevel = Named<TBevelClick>(card, "BevelClick");
+    ASSERT_TRUE(bevel);
+    EXPECT_EQ(bevel->BevelShape(), TBevelClick::Frame);
+    for (QWidget* control : card.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_LE(card.children().indexOf(bevel), card.children().indexOf(control)) << control->objectName().toStdString();
+
+    // Tab walks the file's tab order: Zip, name, list, telephone.
+    EXPECT_EQ(FirstVisibleControl(&card), zip);
+    zip->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Named<TDBComboBoxQx>(card, "DBComboBoxQx"));
+
+    // Typing on the loaded card edits the record.
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Maes"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    contacts->Post();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT ComName FROM Adressen WHERE nummer = 1")).toString(), QStringLiteral("Maes"));
+
+    // Moved and written back: the same controls, the move kept.
+    zip->move(85, 45);
+    const QString copy = admin() + QStringLiteral("Copy.cmp");
+    ASSERT_TRUE(SaveScreen(&card, copy));
+    const ScreenFileContent read = ReadScreenFile(copy);
+    ASSERT_EQ(read.state, ScreenFileState::Whole);
+    QList<CardControl> expected = SmallCard();
+    ASSERT_EQ(read.controls.size(), expected.size());
+    for (const CardControl& original : expected) {
+        const auto found = std::find_if(read.controls.begin(), read.controls.end(),
+                                        [&](const CardControl& c) { return c.name == original.name; });
+        ASSERT_NE(found, read.controls.end()) << original.name.toStdString();
+        EXPECT_EQ(found->className, original.className);
+        EXPECT_EQ(found->kind, original.kind);
+        EXPECT_EQ(found->field, original.field);
+        EXPECT_EQ(found->caption, original.caption);
+        EXPECT_EQ(found->tabOrder, original.tabOrder) << original.name.toStdString();
+        EXPECT_EQ(found->bounds, original.name == u"BlDBEdit1" ? QRect(85, 45, 80, 21) : original.bounds);
+    }
+    // The shape is written first of the unfocusable ones: it is at the back.
+    const auto bevelRead = std::find_if(read.controls.begin(), read.controls.end(),
+                                        [](const CardControl& c) { return c.tabOrder < 0; });
+    EXPECT_EQ(bevelRead->name, QStringLiteral("BevelClick"));
+
+    ClearCard(&card);
+    EXPECT_TRUE(card.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    EXPECT_EQ(FirstVisibleControl(&card), nullptr);
+}
+
+TEST_F(CardControls, AControlOfAColumnTheTableLostIsLeftOffAndToldOnce)
+{
+    QList<CardControl> controls = SmallCard();
+    controls.append(Control("TBlDBEdit", "Gone1", 2, {10, 300, 100, 21}, "Fax", 7, 11));
+    controls.append(Control("TDBEditWBtn", "Gone2", 102, {10, 330, 100, 21}, "Fax", 8, 12));
+    const QString file = admin() + QStringLiteral("Default.cmp");
+    ASSERT_TRUE(WriteScreenFile(file, controls));
+    ASSERT_EQ(LoadScreen(&card, file, Columns(), CardContext{source.get(), admin()}), ScreenLoad::Loaded);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("Fax")));
+    EXPECT_EQ(messages.at(0).count(QStringLiteral("Fax")), 1);
+    EXPECT_FALSE(Named<QWidget>(card, "Gone1"));
+    EXPECT_FALSE(Named<QWidget>(card, "Gone2"));
+    EXPECT_TRUE(Named<QWidget>(card, "BlDBEdit"));
+}
+
+TEST_F(CardControls, ADamagedScreenIsKeptToldAndWrittenSound)
+{
+    const QList<CardControl> controls = SmallCard();
+    const QByteArray whole = EncodeScreen(controls);
+    // Change one byte inside the second record.
+    qsizetype pos = 8;
+    pos += 6 + qFromBigEndian<quint32>(whole.constData() + pos);
+    QByteArray damaged = whole;
+    const qsizetype left = damaged.indexOf("left", pos);
+    damaged[left + 6] = char(damaged[left + 6] ^ 0x40);
+    const QString file = admin() + QStringLiteral("Default.cmp");
+    ASSERT_TRUE(SaveBytesAtomically(file, damaged));
+
+    ASSERT_EQ(LoadScreen(&card, file, Columns(), CardContext{source.get(), admin()}), ScreenLoad::Loaded);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral(".bak")));
+    EXPECT_EQ(card.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), controls.size() - 1);
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".bak")));
+    const ScreenFileContent rewritten = ReadScreenFile(file);
+    EXPECT_EQ(rewritten.state, ScreenFileState::Whole);
+    EXPECT_EQ(rewritten.controls.size(), controls.size() - 1);
+}
+
+TEST_F(CardControls, AMissingOrUnreadableScreenLeavesTheCardEmpty)
+{
+    const QString file = admin() + QStringLiteral("Default.cmp");
+    ASSERT_TRUE(WriteScreenFile(file, SmallCard()));
+    CardContext context{source.get(), admin()};
+    ASSERT_EQ(LoadScreen(&card, file, Columns(), context), ScreenLoad::Loaded);
+    EXPECT_EQ(LoadScreen(&card, admin() + QStringLiteral("Other.cmp"), Columns(), context), ScreenLoad::Missing);
+    EXPECT_TRUE(card.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    ASSERT_TRUE(SaveBytesAtomically(file, QByteArray("garbage, no card")));
+    EXPECT_EQ(LoadScreen(&card, file, Columns(), context), ScreenLoad::Missing);
+    EXPECT_TRUE(messages.isEmpty());
+}

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "cards/screenbuild.h"
 #include "common/testfolder.h"
 #include "data/administration.h"
 #include "data/engine/connection.h"
@@ -47,6 +48,7 @@ protected:
     {
         NewAdministration request;
         request.name = name;
+        request.buildScreen = BuildScreenFromTemplate;
         request.profile = {{QStringLiteral("company"), QStringLiteral("Bakkerij Peeters")},
                            {QStringLiteral("Name"), QStringLiteral("Jan")}};
         QString error;

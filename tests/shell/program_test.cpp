@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include "cards/screenbuild.h"
 #include "common/testfolder.h"
 #include "data/newadministration.h"
 #include "foundation/homefolder.h"
@@ -101,6 +102,7 @@ TEST_F(ProgramTest, UncleanExitRepairsAndReportsBeforeTheStartGoesOn)
 {
     NewAdministration request;
     request.name = QStringLiteral("Demo");
+    request.buildScreen = BuildScreenFromTemplate;
     ASSERT_TRUE(CreateAdministrationFiles(request));
     WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), request.name);
     {

@@ -1,0 +1,268 @@
+#include "cards/windows/cardscreen.h"
+
+#include "cards/screenfile.h"
+#include "cards/windows/bevelclick.h"
+#include "cards/windows/dbcomboboxqx.h"
+#include "cards/windows/dbcontrols.h"
+#include "cards/windows/dbdatetimepicker.h"
+#include "cards/windows/dbedits.h"
+#include "cards/windows/dbpictures.h"
+#include "foundation/messages.h"
+#include "foundation/textutil.h"
+#include "foundation/translate.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+
+#include <algorithm>
+
+Q_DECLARE_METATYPE(CardControl)
+
+namespace {
+
+constexpr char RecordProperty[] = "quillonCardControl";
+
+QWidget* MakeWidget(const CardControl& control, const CardContext& context, QWidget* panel)
+{
+    const QString& cls = control.className.isEmpty() ? ClassForKind(control.kind) : control.className;
+    if (cls == QLatin1String("TBlDBEdit")) {
+        auto* edit = new TBlDBEdit(panel);
+        edit->SetCaseMode(control.caseMode);
+        return edit;
+    }
+    if (cls == QLatin1String("TDBEditWBtn")) {
+        auto* edit = new TDBEditWBtn(control.kind, panel);
+        edit->SetCaseMode(control.caseMode);
+        return edit;
+    }
+    if (cls == QLatin1String("TDBMemo"))
+        return new TDBMemo(panel);
+    if (cls == QLatin1String("TDBText"))
+        return new TDBText(panel);
+    if (cls == QLatin1String("TDBCheckBox")) {
+        auto* check = new TDBCheckBox(panel);
+        check->setText(control.caption);
+        return check;
+    }
+    if (cls == QLatin1String("TDBImage")) {
+        auto* picture = new TDBImage(panel);
+        picture->SetStretch(control.stretch);
+        return picture;
+    }
+    if (cls == QLatin1String("TDBStringImage")) {
+        auto* picture = new TDBStringImage(context.administrationFolder, panel);
+        picture->SetStretch(control.stretch);
+        return picture;
+    }
+    if (cls == QLatin1String("TDBDateTimePicker"))
+        return new TDBDateTimePicker(control.kind, panel);
+    if (cls == QLatin1String("TDBComboBoxQx")) {
+        auto* combo = new TDBComboBoxQx(control.kind, panel);
+        combo->SetCaseMode(control.caseMode);
+        return combo;
+    }
+    if (cls == QLatin1String("TLabel")) {
+        auto* label = new QLabel(control.caption, panel);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return label;
+    }
+    if (cls == QLatin1String("TImage")) {
+        auto* image = new QLabel(panel);
+        image->setPixmap(QPixmap::fromImage(QImage::fromData(control.picture)));
+        image->setScaledContents(control.stretch);
+        image->setAlignment(Qt::AlignCenter);
+        image->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return image;
+    }
+    if (cls == QLatin1String("TBevelClick")) {
+        auto* bevel = new TBevelClick(panel);
+        bevel->SetShape(static_cast<TBevelClick::Shape>(std::clamp(control.bevelShape, 0, int(TBevelClick::Spacer))));
+        bevel->SetStyle(control.bevelStyle == kBevelRaised ? TBevelClick::Raised : TBevelClick::Lowered);
+        return bevel;
+    }
+    if (cls == QLatin1String("TSpeedButton")) {
+        auto* button = new QToolButton(panel);
+        button->setText(control.caption);
+        button->setToolTip(control.hint);
+        button->setFocusPolicy(Qt::NoFocus);
+        return button;
+    }
+    return nullptr;
+}
+
+void ApplyLook(QWidget* widget, const CardControl& control)
+{
+    if (!control.fontName.isEmpty() || control.fontSize > 0 || control.fontBold || control.fontItalic
+        || control.fontUnderline) {
+        QFont font = widget->font();
+        if (!control.fontName.isEmpty())
+            font.setFamily(control.fontName);
+        if (control.fontSize > 0)
+            font.setPointSize(ClampedFontSize(control.fontSize));
+        font.setBold(control.fontBold);
+        font.setItalic(control.fontItalic);
+        font.setUnderline(control.fontUnderline);
+        widget->setFont(font);
+    }
+    if (control.fontColor.isValid() || control.color.isValid()) {
+        QPalette palette = widget->palette();
+        if (control.fontColor.isValid()) {
+            palette.setColor(QPalette::WindowText, control.fontColor);
+            palette.setColor(QPalette::Text, control.fontColor);
+        }
+        if (control.color.isValid()) {
+            palette.setColor(QPalette::Window, control.color);
+            palette.setColor(QPalette::Base, control.color);
+            widget->setAutoFillBackground(true);
+        }
+        widget->setPalette(palette);
+    }
+}
+
+// Shapes first, then the rest as stacked: what comes later is drawn over what came before.
+bool DrawnBefore(const CardControl& a, const CardControl& b)
+{
+    const bool aShape = a.kind == kKindBevel;
+    const bool bShape = b.kind == kKindBevel;
+    if (aShape != bShape)
+        return aShape;
+    return a.stackOrder < b.stackOrder;
+}
+
+QList<QWidget*> CardWidgets(const QWidget* panel)
+{
+    QList<QWidget*> widgets;
+    for (QObject* child : panel->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget->property(RecordProperty).isValid())
+            widgets.append(widget);
+    }
+    return widgets;   // children() lists them from the back to the front
+}
+
+// The panel's focusable card controls in the order Tab walks them.
+QList<QWidget*> FocusChain(const QWidget* panel)
+{
+    const QList<QWidget*> widgets = CardWidgets(panel);
+    QList<QWidget*> chain;
+    if (widgets.isEmpty())
+        return chain;
+    // Walk the window's chain once round from the panel.
+    QWidget* at = const_cast<QWidget*>(panel)->nextInFocusChain();
+    for (int steps = 0; at && at != panel && steps < 100000; ++steps, at = at->nextInFocusChain()) {
+        if (widgets.contains(at) && at->focusPolicy() & Qt::TabFocus && !chain.contains(at))
+            chain.append(at);
+    }
+    return chain;
+}
+
+} // namespace
+
+QWidget* CreateCardControl(QWidget* panel, const CardControl& control, const CardContext& context)
+{
+    QWidget* widget = MakeWidget(control, context, panel);
+    if (!widget)
+        return nullptr;
+    widget->setObjectName(control.name);
+    const QRect bounds = ClampedBounds(control.bounds);
+    const QSize fallback = DefaultControlSize(control.className.isEmpty() ? ClassForKind(control.kind) : control.className);
+    widget->setGeometry(bounds.left(), bounds.top(), bounds.width() > 0 ? bounds.width() : fallback.width(),
+                        bounds.height() > 0 ? bounds.height() : fallback.height());
+    ApplyLook(widget, control);
+    widget->setProperty(RecordProperty, QVariant::fromValue(control));
+    if (!control.field.isEmpty())
+        AttachControlBehaviour(widget, control.kind, control.field, context);
+    widget->show();
+    return widget;
+}
+
+CardControl CardControlOf(const QWidget* widget)
+{
+    const QVariant stored = widget->property(RecordProperty);
+    if (!stored.isValid())
+        return {};
+    auto control = stored.value<CardControl>();
+    control.name = widget->objectName();
+    control.bounds = widget->geometry();
+    return control;
+}
+
+QList<CardControl> CardControlsOf(const QWidget* panel)
+{
+    QList<CardControl> controls;
+    const QList<QWidget*> widgets = CardWidgets(panel);
+    const QList<QWidget*> chain = FocusChain(panel);
+    for (int i = 0; i < chain.size(); ++i) {
+        CardControl control = CardControlOf(chain[i]);
+        control.tabOrder = i;
+        control.stackOrder = int(widgets.indexOf(chain[i]));
+        controls.append(control);
+    }
+    for (int i = 0; i < widgets.size(); ++i) {
+        if (chain.contains(widgets[i]))
+            continue;
+        CardControl control = CardControlOf(widgets[i]);
+        control.tabOrder = -1;
+        control.stackOrder = i;
+        controls.append(control);
+    }
+    return controls;
+}
+
+ScreenLoad LoadScreen(QWidget* panel, const QString& file, const QStringList& columns, const CardContext& context)
+{
+    ClearCard(panel);
+    ScreenFileContent content = ReadScreenFile(file);
+    if (content.state == ScreenFileState::Missing || content.state == ScreenFileState::Unreadable)
+        return ScreenLoad::Missing;
+    if (content.state == ScreenFileState::Damaged) {
+        QString kept;
+        if (KeepDamagedScreenFile(file, &kept)) {
+            ShowNotice(DamagedScreenMessage(kept, content.leftOut), false);
+            WriteScreenFile(file, content.controls);
+        }
+    }
+    const QStringList gone = LeaveOutMissingColumns(&content.controls, columns);
+    if (!gone.isEmpty())
+        ShowNotice(FillPlaceholders(Translate(NL("Deze velden bestaan niet meer en staan niet op de kaart: %s")),
+                                    {gone.join(QStringLiteral(", "))}),
+                   false);
+
+    QList<CardControl> stacked = content.controls;
+    std::stable_sort(stacked.begin(), stacked.end(), DrawnBefore);
+    QList<std::pair<int, QWidget*>> tabbed;
+    for (const CardControl& control : stacked) {
+        QWidget* widget = CreateCardControl(panel, control, context);
+        if (!widget)
+            continue;
+        widget->raise();
+        if (widget->focusPolicy() & Qt::TabFocus)
+            tabbed.append({control.tabOrder < 0 ? INT_MAX : control.tabOrder, widget});
+    }
+    std::stable_sort(tabbed.begin(), tabbed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 1; i < tabbed.size(); ++i)
+        QWidget::setTabOrder(tabbed[i - 1].second, tabbed[i].second);
+    return ScreenLoad::Loaded;
+}
+
+bool SaveScreen(const QWidget* panel, const QString& file)
+{
+    return WriteScreenFile(file, CardControlsOf(panel));
+}
+
+void ClearCard(QWidget* panel)
+{
+    for (QWidget* widget : CardWidgets(panel))
+        delete widget;
+}
+
+QWidget* FirstVisibleControl(const QWidget* panel)
+{
+    for (QWidget* widget : FocusChain(panel)) {
+        if (widget->isVisibleTo(panel) && widget->isEnabled())
+            return widget;
+    }
+    return nullptr;
+}
