@@ -259,8 +259,9 @@ int main(int argc, char** argv)
     if (!EnsureHomeFolder())
         return 1;
     const QString name = args.size() > 4 ? args.at(4) : QStringLiteral("Demo");
-    // A Demo made here gets its card in the picture's language.
+    // A Demo made here gets its card in the picture's language, captions translated.
     SetLanguageIndex(LanguageIndexOf(args.size() > 3 ? args.at(3) : QStringLiteral("NL")));
+    LoadTranslations(ProgramFolder() + QStringLiteral("dll/Strings.DAT"));
     if (name == QLatin1String("Demo") && !QFile::exists(DataFolder() + name + QStringLiteral("/admin.ini"))) {
         NewAdministration request;
         request.name = name;
@@ -282,7 +283,6 @@ int main(int argc, char** argv)
     WriteSetting(OvraIni(), QStringLiteral("MUNT"), QStringLiteral("EUR"));
     WriteSetting(OvraIni(), QStringLiteral("MAINPOS"), QStringLiteral("MAX|"));
     WriteSetting(OvraIni(), QStringLiteral("LANGUAGE"), args.size() > 3 ? args.at(3) : QStringLiteral("NL"));
-    LoadTranslations(ProgramFolder() + QStringLiteral("dll/Strings.DAT"));
 
     TfrmMain window;
     window.keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
