@@ -12,17 +12,6 @@
 
 namespace {
 
-void Dial(TDBEditWBtn& edit)
-{
-    const QUrl url = TelephoneUrl(edit.text());
-    if (!url.isValid()) {
-        ShowNotice(NL("Nummer is ongeldig"));
-        return;
-    }
-    if (!QDesktopServices::openUrl(url))
-        ShowNotice(NL("Telefoonkiezer is niet geïnstaleerd!"));
-}
-
 void OpenWebAddress(TDBEditWBtn& edit)
 {
     const QUrl url = WebAddressUrl(edit.text());
@@ -36,8 +25,8 @@ void OpenWebAddress(TDBEditWBtn& edit)
 QHash<int, FieldButtonAction>& Actions()
 {
     static QHash<int, FieldButtonAction> actions = {
-        {KindTelephone, Dial},
-        {KindMobile, Dial},
+        {KindTelephone, [](TDBEditWBtn& edit) { DialNumber(edit); }},
+        {KindMobile, [](TDBEditWBtn& edit) { DialNumber(edit); }},
         {KindWeb, OpenWebAddress},
         {KindCalculator, RunCalculator},
     };
@@ -45,6 +34,18 @@ QHash<int, FieldButtonAction>& Actions()
 }
 
 } // namespace
+
+bool DialNumber(TDBEditWBtn& edit)
+{
+    const QUrl url = TelephoneUrl(edit.text());
+    if (!url.isValid()) {
+        ShowNotice(NL("Nummer is ongeldig"));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(url))
+        ShowNotice(NL("Telefoonkiezer is niet geïnstaleerd!"));
+    return true;
+}
 
 void RegisterFieldButtonAction(int kind, FieldButtonAction action)
 {

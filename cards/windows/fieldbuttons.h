@@ -10,6 +10,11 @@ class TDBEditWBtn;
 // greyed.
 using FieldButtonAction = std::function<void(TDBEditWBtn& edit)>;
 
+// The telephone buttons' action: dials the edit's number through the "tel:" handler. False
+// when the number is not valid (told); a missing dialler is told too, but the number counts
+// as dialled, since the user may dial it by hand.
+bool DialNumber(TDBEditWBtn& edit);
+
 // Replaces the action of a kind; an empty action removes it.
 void RegisterFieldButtonAction(int kind, FieldButtonAction action);
 bool HasFieldButtonAction(int kind);

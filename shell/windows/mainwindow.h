@@ -140,6 +140,8 @@ public:
     TfrmLijsten* ShowRecordSelections();
     // Runs the new/change selection dialog (tests stand in for the user here).
     std::function<int(TdlNewSelection& dialog)> runNewSelection;
+    // Runs the history window the telephone button opens (tests stand in for the user here).
+    std::function<void(THistoriekII& window)> runTelephoneHistory;
 
     // Frees the open administration and opens data folder + name; the status tells the rest.
     // With an open one the contacts module is switched to.
@@ -266,6 +268,9 @@ private:
     QWidget* CardPanel() const;
     void InstallCard();
     void ShowCard(int module);
+    // The field buttons whose actions belong to other parts: the history after dialling, the
+    // checks of VAT numbers, credit cards and bank accounts.
+    void RegisterFieldButtons();
     void FitCardArea();
     void ClearCardPanel();
     void FillScreenMenu(QMenu* menu);
@@ -292,6 +297,9 @@ private:
     void ReleaseHistory();
     void SearchHistory(TTable& log);
     void WriteAppointmentHistory(const TAppointmentHistory& entry);
+    // After the card's telephone button dialled: a telephone entry for the current contact and
+    // the history window on it, modal, unless the administration's LBTEL is off.
+    void LogTelephoneCall(const QString& number);
     // The search form's data set of the current module.
     TDataSet* SearchView() const;
 

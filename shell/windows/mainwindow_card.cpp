@@ -3,15 +3,20 @@
 #include "shell/windows/mainwindow.h"
 
 #include "cards/cardfit.h"
+#include "cards/fieldbuttonrules.h"
 #include "cards/screenbuild.h"
 #include "cards/screenfile.h"
 #include "cards/windows/cardscreen.h"
+#include "cards/windows/dbedits.h"
+#include "cards/windows/fieldbuttons.h"
 #include "data/administration.h"
 #include "data/dm.h"
 #include "data/engine/connection.h"
 #include "data/engine/dataset.h"
 #include "data/engine/field.h"
+#include "documents/checks.h"
 #include "foundation/homefolder.h"
+#include "foundation/messages.h"
 #include "foundation/settingsfile.h"
 #include "shell/windows/explorer.h"
 
@@ -19,6 +24,7 @@
 #include <QActionGroup>
 #include <QEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 
@@ -73,10 +79,28 @@ void TfrmMain::InstallCard()
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillScreenMenu(menu); });
         screens->setMenu(menu);
     }
+    RegisterFieldButtons();
     m_explorerWidget->focusFirstCard = [this] {
         if (QWidget* first = FirstVisibleControl(CardPanel()))
             first->setFocus(Qt::OtherFocusReason);
     };
+}
+
+void TfrmMain::RegisterFieldButtons()
+{
+    // The actions are shared by every card; they act on the window that made them while it lives.
+    const QPointer<TfrmMain> window(this);
+    const auto dialAndLog = [window](TDBEditWBtn& edit) {
+        if (DialNumber(edit) && window)
+            window->LogTelephoneCall(edit.text().trimmed().left(80));
+    };
+    RegisterFieldButtonAction(KindTelephone, dialAndLog);
+    RegisterFieldButtonAction(KindMobile, dialAndLog);
+    for (int kind : {107, 108, 109}) {
+        RegisterFieldButtonAction(kind, [check = FieldCheckOfKind(kind)](TDBEditWBtn& edit) {
+            ShowNotice(check(edit.text()), false);
+        });
+    }
 }
 
 void TfrmMain::ShowCard(int module)

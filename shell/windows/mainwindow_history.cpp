@@ -94,3 +94,32 @@ void TfrmMain::WriteAppointmentHistory(const TAppointmentHistory& entry)
                          entry.title, &error))
         ShowNotice(error, false);
 }
+
+void TfrmMain::LogTelephoneCall(const QString& number)
+{
+    if (!m_admin || m_admin->Status() != asOpen || m_module != 1 || !IsFeatureAvailable(TFeature::History)
+        || !ReadSettingBool(m_admin->AdminIni(), QStringLiteral("LBTEL")))
+        return;
+    TTable* contacts = m_dm->tabContacts;
+    if (!contacts || !contacts->Active() || contacts->IsEmpty())
+        return;
+    const qint64 contact = contacts->Field(0)->AsVariant().toLongLong();
+    const TField* name = contacts->FindField(QStringLiteral("ComName"));
+    QString error;
+    if (!AddHistoryEntry(HistoryPlaceOf(*m_dm), htTelephone, contact, name ? name->AsString() : QString(), 0, QString(),
+                         number, &error)) {
+        ShowNotice(error, false);
+        return;
+    }
+    // A window of its own, so the non-modal one keeps its filters.
+    THistorySetup setup;
+    setup.place = HistoryPlaceOf(*m_dm);
+    setup.contacts = contacts;
+    setup.smallIcons = m_smallIcons;
+    THistoriekII call(std::move(setup), this);
+    call.ShowCurrentContact();
+    if (runTelephoneHistory)
+        runTelephoneHistory(call);
+    else
+        call.exec();
+}

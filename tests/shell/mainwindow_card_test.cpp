@@ -2,6 +2,7 @@
 
 #include "cards/screenfile.h"
 #include "cards/windows/dbedits.h"
+#include "selections/windows/historywindow.h"
 #include "data/dm.h"
 #include "data/engine/connection.h"
 #include "data/engine/table.h"
@@ -9,6 +10,7 @@
 #include "shell/windows/explorergrid.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QMenu>
 #include <QFile>
@@ -16,6 +18,16 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+
+// Catches the "tel:" addresses the card's telephone buttons dial.
+class DialCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
 
 namespace {
 
@@ -209,3 +221,75 @@ TEST_F(CardModuleTest, SchermLayOutListsTheModulesScreensAndLoadsTheChosenOne)
 }
 
 } // namespace
+
+TEST_F(CardModuleTest, TheTelephoneButtonDialsAndKeepsTheCallInTheContactsHistory)
+{
+    DialCatcher dialler;
+    QDesktopServices::setUrlHandler(QStringLiteral("tel"), &dialler, "open");
+    Start();
+    ASSERT_TRUE(Contacts()->Locate(QStringLiteral("nummer"), 900));
+    TDBEditWBtn* phone = nullptr;
+    for (auto* edit : Card()->findChildren<TDBEditWBtn*>()) {
+        if (edit->Kind() == 101 && !phone)
+            phone = edit;
+    }
+    ASSERT_TRUE(phone);
+    phone->setFocus();
+    QTest::keyClicks(phone, QStringLiteral("09 223 45 67"));
+    int shown = 0;
+    window->runTelephoneHistory = [&shown](THistoriekII& history) {
+        ++shown;
+        EXPECT_TRUE(history.windowTitle().contains(QStringLiteral("Aerts"))) << history.windowTitle().toStdString();
+    };
+    const auto logged = [this] {
+        return Contacts()->Database()->Scalar(QStringLiteral("SELECT COUNT(*) FROM Log WHERE ltype = 1 AND pnr = 900 "
+                                                             "AND ldata = '09 223 45 67'")).toInt();
+    };
+    QTest::mouseClick(phone->Button(), Qt::LeftButton);
+    EXPECT_EQ(dialler.urls.size(), 1);
+    EXPECT_EQ(Stored(900), QStringLiteral("Aerts")) << "the pending edit was posted first";
+    EXPECT_EQ(logged(), 1);
+    EXPECT_EQ(shown, 1);
+
+    // With LBTEL off the number is dialled and nothing is kept.
+    WriteSetting(DataFolder() + QStringLiteral("Demo/admin.ini"), QStringLiteral("LBTEL"), QStringLiteral("FALSE"));
+    QTest::mouseClick(phone->Button(), Qt::LeftButton);
+    EXPECT_EQ(dialler.urls.size(), 2);
+    EXPECT_EQ(logged(), 1);
+    EXPECT_EQ(shown, 1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
+}
+
+TEST_F(CardModuleTest, TheCheckButtonsTellWhetherTheNumberIsValid)
+{
+    Start();
+    const struct
+    {
+        int kind;
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {107, "BE 0900.809.702", "BTW nummer is geldig"},
+        {107, "BE 0900.809.703", "BTW nummer is ongeldig"},
+        {107, "BE 1000.000.021", "BTW nummer is geldig"},
+        {109, "BE68 5390 0754 7034", "Rekeningnr is geldig"},
+        {109, "BE68 5390 0754 7035", "Rekeningnr is ongeldig"},
+    };
+    for (const auto& c : cases) {
+        TDBEditWBtn* edit = nullptr;
+        for (auto* control : Card()->findChildren<TDBEditWBtn*>()) {
+            if (control->Kind() == c.kind)
+                edit = control;
+        }
+        ASSERT_TRUE(edit) << c.kind;
+        ASSERT_TRUE(edit->Button()->isEnabled()) << c.kind;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.text));
+        messages.clear();
+        QTest::mouseClick(edit->Button(), Qt::LeftButton);
+        EXPECT_EQ(messages, QStringList{QString::fromLatin1(c.said)}) << c.text;
+    }
+}
+
+#include "mainwindow_card_test.moc"
