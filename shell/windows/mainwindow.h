@@ -157,6 +157,8 @@ public:
     // The title bar of the card page: the module title and the current record.
     void UpdateCardCaption();
     QString CardCaption() const;
+    // The caption's first part: the active selection's name, else the module's title.
+    QString CaptionTitle(const QString& moduleTitle) const;
     // Translates the whole window into the current language and sets the access keys.
     void TranslateAll();
 

@@ -22,6 +22,8 @@
 #include "foundation/settingsfile.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
+#include "selections/selections.h"
+#include "selections/selectionservice.h"
 #include "shell/windows/explorer.h"
 #include "shell/messagesink.h"
 
@@ -298,12 +300,22 @@ void TfrmMain::LocateRecord(qint64 id)
     dataSet->Locate(dataSet->Field(0)->FieldName(), QVariant(id));
 }
 
+QString TfrmMain::CaptionTitle(const QString& moduleTitle) const
+{
+    // An active selection names the records shown in place of the module.
+    const int active = m_selections ? m_selections->ActiveSelection(m_module) : 0;
+    TSelections* selections = active > 0 ? m_selections->Of(m_module) : nullptr;
+    if (const auto info = selections ? selections->Find(active) : std::nullopt)
+        return SelectionDisplayName(*info);
+    return moduleTitle;
+}
+
 QString TfrmMain::CardCaption() const
 {
     TModule* module = m_admin && m_admin->Status() == asOpen ? m_admin->Module() : nullptr;
     if (!module)
         return ApplicationTitle();
-    const QString title = module->Title().toUpper();
+    const QString title = CaptionTitle(module->Title()).toUpper();
     if (m_module == 1) {
         TTable* contacts = m_dm->tabContacts;
         if (!contacts->Active())

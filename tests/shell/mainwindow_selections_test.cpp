@@ -121,9 +121,12 @@ TEST_F(MainWindowSelectionsTest, AButtonShowsItsMembersAndAllesShowsEveryRecord)
     EXPECT_EQ(Shown(), 2);
     EXPECT_TRUE(w->Explorer()->HeadingText().contains(QStringLiteral("[2/%1]").arg(total)))
         << w->Explorer()->HeadingText().toStdString();
+    // The caption names the selection in place of the module.
+    EXPECT_TRUE(w->CardCaption().startsWith(QStringLiteral("KLANTEN - "))) << w->CardCaption().toStdString();
     EXPECT_TRUE(button->isChecked());
 
     QTest::mouseClick(Page()->AllButton(), Qt::LeftButton);
+    EXPECT_TRUE(w->CardCaption().startsWith(QStringLiteral("CONTACTEN - "))) << w->CardCaption().toStdString();
     EXPECT_EQ(w->Selections()->ActiveSelection(1), 0);
     EXPECT_EQ(Shown(), total);
     EXPECT_TRUE(Page()->AllButton()->isChecked());
