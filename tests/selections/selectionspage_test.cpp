@@ -1,5 +1,7 @@
 #include "selectionsfixture.h"
 
+#include "common/dropevents.h"
+
 #include "foundation/dialogdriver.h"
 #include "foundation/messages.h"
 #include "foundation/translate.h"
@@ -37,20 +39,6 @@ TSelectionEntry Entry(int number, const char* caption, bool dynamic)
     info.name = QString::fromUtf8(caption);
     info.dynamic = dynamic;
     return SelectionEntries({info}).first();
-}
-
-// Sends the drag-enter and, when accepted, the drop of the data on the widget, as a drag
-// from another window ends there.
-bool Drop(QWidget* target, QMimeData* data)
-{
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The selections in the running window: the page's buttons, the menu, the dialog, drops on a
 // button, Delete and F2 in the explorer, and the module switch.
 
+#include "common/dropevents.h"
 #include "mainwindow_fixture.h"
 
 #include <QAction>
@@ -34,18 +35,6 @@ namespace {
 QAction* Action(TfrmMain& w, const char* name)
 {
     return w.findChild<QAction*>(QString::fromLatin1(name));
-}
-
-bool Drop(QWidget* target, QMimeData* data)
-{
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
 }
 
 } // namespace
