@@ -193,6 +193,8 @@ public:
     std::function<qint64(TdlKiezer& chooser)> runChooser;
     // "Product prijs" on the current product for the price field; true when OK stored it.
     bool OpenProductPrice(const QString& priceField);
+    // The price the price dialog edits for a price field's button (122, 123).
+    QString PriceFieldOfButton(const QString& field) const;
     // The product card's supplier button: the contact chooser, then the question; true when
     // the current product was posted with the chosen supplier.
     bool ChooseProductSupplier();

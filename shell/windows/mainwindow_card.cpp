@@ -96,11 +96,30 @@ void TfrmMain::RegisterFieldButtons()
     };
     RegisterFieldButtonAction(KindTelephone, dialAndLog);
     RegisterFieldButtonAction(KindMobile, dialAndLog);
+    RegisterFieldButtonAction(114, [window](TDBEditWBtn&) {
+        if (window)
+            window->ChooseProductSupplier();
+    });
+    for (int kind : {122, 123}) {
+        RegisterFieldButtonAction(kind, [window](TDBEditWBtn& edit) {
+            if (window)
+                window->OpenProductPrice(window->PriceFieldOfButton(edit.FieldName()));
+        });
+    }
     for (int kind : {107, 108, 109}) {
         RegisterFieldButtonAction(kind, [check = FieldCheckOfKind(kind)](TDBEditWBtn& edit) {
             ShowNotice(check(edit.text()), false);
         });
     }
+}
+
+QString TfrmMain::PriceFieldOfButton(const QString& field) const
+{
+    // The own-currency price: the field itself when it has a euro twin, else the name less its "E".
+    QString price = m_dm->tabProducts->FindField(field + QLatin1Char('E')) ? field : field.chopped(1);
+    if (price.compare(QStringLiteral("P_PRICE"), Qt::CaseInsensitive) == 0)
+        price = QStringLiteral("P_SPRICE");
+    return price;
 }
 
 void TfrmMain::ShowCard(int module)

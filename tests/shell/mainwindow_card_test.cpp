@@ -4,6 +4,7 @@
 #include "cards/windows/dbedits.h"
 #include "selections/windows/historywindow.h"
 #include "data/dm.h"
+#include "documents/windows/productprice.h"
 #include "data/engine/connection.h"
 #include "data/engine/table.h"
 #include "shell/windows/explorer.h"
@@ -290,6 +291,37 @@ TEST_F(CardModuleTest, TheCheckButtonsTellWhetherTheNumberIsValid)
         QTest::mouseClick(edit->Button(), Qt::LeftButton);
         EXPECT_EQ(messages, QStringList{QString::fromLatin1(c.said)}) << c.text;
     }
+}
+
+TEST_F(CardModuleTest, APriceButtonOpensThePriceDialogForItsPrice)
+{
+    {
+        auto db = AdministrationDatabase();
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Products (P_ID, P_CODE, P_NAME, P_CURRENCY, P_PRICE, P_PRICEE, "
+                                            "P_SPRICE, P_SPRICEE, P_VAT) VALUES (801, 'A1', 'Lamp', 'EUR', 4, 4, 5, 5, 21)")));
+    }
+    Start();
+    window->SwitchModule(6);
+    ASSERT_EQ(window->CurrentModule(), 6);
+    int dialogs = 0;
+    window->runProductPrice = [&dialogs](TdlProductPrice&) {
+        ++dialogs;
+        return 0;
+    };
+    TDBEditWBtn* price = nullptr;
+    for (auto* edit : Card()->findChildren<TDBEditWBtn*>()) {
+        if (edit->Kind() == 122 && !price)
+            price = edit;
+    }
+    ASSERT_TRUE(price);
+    ASSERT_TRUE(price->Button()->isEnabled());
+    QTest::mouseClick(price->Button(), Qt::LeftButton);
+    EXPECT_EQ(dialogs, 1);
+    // The purchase price and its euro twin both stand for the selling price.
+    EXPECT_EQ(window->PriceFieldOfButton(QStringLiteral("P_PRICE")), QStringLiteral("P_SPRICE"));
+    EXPECT_EQ(window->PriceFieldOfButton(QStringLiteral("P_PRICEE")), QStringLiteral("P_SPRICE"));
+    EXPECT_EQ(window->PriceFieldOfButton(QStringLiteral("P_SPRICEE")), QStringLiteral("P_SPRICE"));
 }
 
 #include "mainwindow_card_test.moc"
