@@ -1,51 +1,15 @@
 #include "data/documentstore_sql.h"
 
 #include "data/auditlog.h"
-#include "data/engine/catalog.h"
 #include "data/engine/connection.h"
 #include "data/dm.h"
-#include "data/engine/engine_statement.h"
+#include "documents/storedlines.h"
 #include "data/engine/table.h"
-#include "foundation/numbers.h"
 #include "foundation/translate.h"
 
-
-#include <cmath>
-#include <limits>
+#include <optional>
 
 namespace {
-
-const QString kLineColumns = QStringLiteral(
-    "FL_ID, FL_FNR, FL_AMOUNT, FL_PRODUCT, FL_PRICE, FL_EURO, FL_VAT, FL_Discount, FL_PID, FL_Afkoef, FL_Afsoort");
-
-std::optional<double> RealOf(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    if (value.metaType().id() == QMetaType::QString) {
-        // Older tools may have stored numbers as text ("1,5").
-        const double x = FloatOrDefault(value.toString(), std::numeric_limits<double>::quiet_NaN());
-        return std::isnan(x) ? std::nullopt : std::optional<double>(x);
-    }
-    bool ok = false;
-    const double x = value.toDouble(&ok);
-    return ok ? std::optional<double>(x) : std::nullopt;
-}
-
-std::optional<int> IntOf(const QVariant& value)
-{
-    const std::optional<double> x = RealOf(value);
-    if (!x)
-        return std::nullopt;
-    return int(std::llround(*x));
-}
-
-std::optional<QString> TextOf(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    return value.toString();
-}
 
 template <typename T> QVariant Bound(const std::optional<T>& value)
 {
@@ -64,18 +28,6 @@ bool IsEditing(const TDataSet& dataSet)
 }
 
 } // namespace
-
-qint64 NextLineIdentifier(TDatabase& db, QString* error)
-{
-    QString reason;
-    const QVariant highest = db.Scalar(QStringLiteral("SELECT COALESCE(MAX(FL_ID), 0) FROM faclijn"), {}, &reason);
-    if (!highest.isValid()) {
-        if (error)
-            *error = reason;
-        return -1;
-    }
-    return highest.toLongLong() + 1;
-}
 
 SqlDocumentStore::SqlDocumentStore(Tdm& dm) : m_dm(dm) {}
 
@@ -183,12 +135,6 @@ bool SqlDocumentStore::ReadHeader(DocumentHeader* header) const
     return true;
 }
 
-bool SqlDocumentStore::HasContributionColumn() const
-{
-    TDatabase* db = m_dm.Database();
-    return db && HasColumn(*db, QStringLiteral("faclijn"), QStringLiteral("FL_IVK"));
-}
-
 bool SqlDocumentStore::ReadLines(int documentId, QList<LineRow>* rows, QString* error) const
 {
     rows->clear();
@@ -198,39 +144,7 @@ bool SqlDocumentStore::ReadLines(int documentId, QList<LineRow>* rows, QString* 
             *error = Translate(NL("Geen administratie geopend."));
         return false;
     }
-    const bool withIvk = HasContributionColumn();
-    TStatementCache::Lease q = db->statements().Borrow(QStringLiteral("SELECT ") + kLineColumns
-                                                        + (withIvk ? QStringLiteral(", FL_IVK") : QString())
-                                                        + QStringLiteral(" FROM faclijn WHERE FL_FNR = ? ORDER BY FL_ID"));
-    if (!q.ok() || !q->bind(1, documentId)) {
-        if (error)
-            *error = q.error();
-        return false;
-    }
-    while (q->nextRow()) {
-        LineRow row;
-        row.FL_ID = IntOf(q->column(0));
-        row.FL_FNR = IntOf(q->column(1)).value_or(documentId);
-        row.FL_AMOUNT = RealOf(q->column(2));
-        row.FL_PRODUCT = TextOf(q->column(3));
-        row.FL_PRICE = RealOf(q->column(4));
-        row.FL_EURO = RealOf(q->column(5));
-        row.FL_VAT = RealOf(q->column(6));
-        row.FL_Discount = RealOf(q->column(7));
-        row.FL_PID = IntOf(q->column(8));
-        row.FL_Afkoef = RealOf(q->column(9));
-        row.FL_Afsoort = IntOf(q->column(10));
-        if (withIvk)
-            row.FL_IVK = RealOf(q->column(11));
-        rows->append(row);
-    }
-    if (q->failed()) {
-        if (error)
-            *error = q->error();
-        rows->clear();
-        return false;
-    }
-    return true;
+    return ReadDocumentLines(*db, documentId, rows, error);
 }
 
 bool SqlDocumentStore::WriteNewHeader(DocumentHeader* newHeader)
@@ -268,45 +182,9 @@ bool SqlDocumentStore::WriteLines(TDatabase& db, const DocumentSave& save, QList
     }
     if (save.rows.isEmpty())
         return true;
-    qint64 id = NextLineIdentifier(db, &reason);
-    if (id < 0) {
+    if (!InsertDocumentLines(db, save.F_ID, save.rows, stored, &reason)) {
         *error = Failure(NL("De regels konden niet worden geschreven:"), reason);
         return false;
-    }
-    const bool withIvk = HasContributionColumn();
-    TStatementCache::Lease insert = db.statements().Borrow(
-        QStringLiteral("INSERT INTO faclijn (") + kLineColumns + (withIvk ? QStringLiteral(", FL_IVK") : QString())
-        + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?") + (withIvk ? QStringLiteral(", ?") : QString())
-        + QStringLiteral(")"));
-    if (!insert.ok()) {
-        *error = Failure(NL("De regels konden niet worden geschreven:"), insert.error());
-        return false;
-    }
-    stored->reserve(save.rows.size());
-    for (const LineRow& source : save.rows) {
-        LineRow row = source;
-        row.FL_ID = int(id++);
-        row.FL_FNR = save.F_ID;
-        insert->reset();
-        const QVariantList values = {*row.FL_ID,
-                                     row.FL_FNR,
-                                     Bound(row.FL_AMOUNT),
-                                     Bound(row.FL_PRODUCT),
-                                     Bound(row.FL_PRICE),
-                                     Bound(row.FL_EURO),
-                                     Bound(row.FL_VAT),
-                                     Bound(row.FL_Discount),
-                                     Bound(row.FL_PID),
-                                     Bound(row.FL_Afkoef),
-                                     Bound(row.FL_Afsoort)};
-        bool bound = insert->bindAll(values);
-        if (bound && withIvk)
-            bound = insert->bind(12, Bound(row.FL_IVK));
-        if (!bound || !insert->run()) {
-            *error = Failure(NL("De regels konden niet worden geschreven:"), insert->error());
-            return false;
-        }
-        stored->append(row);
     }
     AuditLines(db, *stored);
     return true;

@@ -3,6 +3,7 @@
 #include "documents/documentheader.h"
 #include "documents/documentstore.h"
 #include "documents/linerow.h"
+#include "documents/storedlines.h"
 
 #include <QList>
 #include <QString>
@@ -11,11 +12,6 @@
 
 class TDatabase;
 class Tdm;
-
-// The next free `faclijn` line identifier: one above the highest stored. Run it inside the
-// transaction that inserts, so no other session can take the same number in between.
-// -1 with *error set when the table cannot be read.
-qint64 NextLineIdentifier(TDatabase& db, QString* error = nullptr);
 
 // The sales documents of the bound administration, for the document engine: the header is
 // the current record of the data module's `TabFact` (so every post runs its events and
@@ -50,7 +46,6 @@ public:
     std::function<void(int documentId, const QList<LineRow>& rows)> AfterLinesSaved;
 
 private:
-    bool HasContributionColumn() const;
     bool WriteLines(TDatabase& db, const DocumentSave& save, QList<LineRow>* stored, QString* error);
     bool WriteTotals(const DocumentSave& save, QString* error);
     void AuditLines(TDatabase& db, const QList<LineRow>& rows);
