@@ -14,7 +14,8 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
         for (TFeature f : {TFeature::Contacts, TFeature::Products, TFeature::Explorer, TFeature::Search, TFeature::Replace,
                            TFeature::SalesDocuments, TFeature::ProductPrice, TFeature::Selections, TFeature::Calendar,
                            TFeature::Reminders, TFeature::CharacterMap, TFeature::Card, TFeature::Help, TFeature::Info,
-                           TFeature::Exit, TFeature::History})
+                           TFeature::Exit, TFeature::History, TFeature::DocumentNumbering,
+                           TFeature::DocumentTemplates})
             a[size_t(f)] = true;
         return a;
     }();
@@ -69,7 +70,7 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"&Afsluiten", 15679, TFeature::Exit},
             // Edit menu
             {"Toevoegen", 15679, TFeature::Explorer},
-            {"&Dupliceren", 1679, TFeature::DocumentNumbering},
+            {"&Dupliceren", 7, TFeature::DocumentNumbering},
             {"Verwijderen", 15679, TFeature::Explorer},
             {"Tabvolgorde", 28, TFeature::CardDesigner},
             {"Document van Sjabloon", 7, TFeature::DocumentTemplates},

@@ -71,7 +71,7 @@ const QList<MenuItemDef>& EditMenuItems()
 {
     static const QList<MenuItemDef> items{
         Item(NL("Toevoegen"), 15679),
-        Item(NL("&Dupliceren"), 1679),
+        Item(NL("&Dupliceren"), 7),
         Item(NL("Verwijderen"), 15679),
         Separator(728),
         Item(NL("Tabvolgorde"), 28),

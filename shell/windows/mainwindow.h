@@ -28,6 +28,7 @@ class QVBoxLayout;
 class TAdministration;
 class TExplorer;
 class TDocumentPage;
+enum class DocumentAction;
 class TdlKiezer;
 class TdlProductPrice;
 class TCalendarStore;
@@ -318,6 +319,17 @@ private:
     void ReleaseDocumentEngine();
     bool CanAddDocument() const;
     void MakeDocumentForCurrentContact(int type);
+    // The contact of a new document: the chooser, with "Nieuw" making one in the contacts
+    // module first; 0 when cancelled.
+    qint64 ChooseDocumentContact(int type);
+    // Documents made from documents (documents/documentcopy): the edit menu's items by the
+    // listed type, and what each does with the current document.
+    void ConnectDocumentActions();
+    void UpdateDocumentActions();
+    void RunDocumentAction(DocumentAction action);
+    void MakeDocumentFromTemplate(int templateId);
+    void AppendToLastInvoice(int sourceId);
+    void CloseConsolidated();
 
     // mainwindow_selections.cpp: the selections page and menu
     void BuildSelections();

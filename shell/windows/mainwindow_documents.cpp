@@ -15,14 +15,20 @@
 #include "data/dm.h"
 #include "data/modules.h"
 #include "data/recordrules.h"
+#include "data/documentnumbers.h"
 #include "data/engine/table.h"
+#include "documents/documentcopy.h"
 #include "documents/factuur.h"
+#include "documents/invoiceappend.h"
+#include "documents/templateindex.h"
 #include "documents/productlines.h"
 #include "documents/stockposting.h"
 #include "documents/windows/documentpage.h"
 #include "documents/windows/kiezer.h"
 #include "documents/windows/sgfactuur.h"
+#include "documents/windows/templatemenu.h"
 #include "foundation/homefolder.h"
+#include "foundation/messages.h"
 #include "foundation/settingsfile.h"
 #include "shell/startupsettings.h"
 #include "shell/windows/explorer.h"
@@ -55,6 +61,32 @@ constexpr struct
     {"actNieuwFactuur", DT_SALESINVOICE}, {"actNieuwOfferte", DT_QUOTATION},
     {"actNieuwCreditnota", DT_CREDITNOTE}, {"actNieuwBestelbon", DT_ORDERFORM},
     {"actNieuwGlobalisatiefactuur", DT_CONSOLIDATED}, {"actNieuwLeveringsbon", DT_DELIVERYNOTE},
+};
+
+// The edit menu's items that make documents from documents.
+constexpr struct
+{
+    const char* caption;
+    DocumentAction action;
+} kActionItems[] = {
+    {"&Dupliceren", DocumentAction::Duplicate},
+    {"Factuur van offerte", DocumentAction::InvoiceFromDocument},
+    {"Bestelbon van Offerte", DocumentAction::OrderFormFromQuotation},
+    {"Leveringsbon van factuur", DocumentAction::DeliveryNoteFromInvoice},
+    {"Creditnota van factuur", DocumentAction::CreditNoteFromInvoice},
+    {"Sjabloon van document", DocumentAction::TemplateFromDocument},
+    {"Globalisatiefactuur afsluiten", DocumentAction::CloseConsolidatedInvoice},
+    {"Aan laatste factuur toevoegen", DocumentAction::AppendToLastInvoice},
+    {"Document van Sjabloon", DocumentAction::DocumentFromTemplate},
+};
+// The template list's items under "Document van huidige Sjabloon".
+constexpr struct
+{
+    const char* caption;
+    DocumentAction action;
+} kTemplateItems[] = {
+    {"Verkoopsfactuur", DocumentAction::InvoiceFromTemplate},
+    {"Offerte", DocumentAction::QuotationFromTemplate},
 };
 
 } // namespace
@@ -172,6 +204,9 @@ void TfrmMain::EnterDocumentPage(int documentKind)
             save();
         CreateDocumentEngine();
     }
+    if (m_documents->listedKind == DT_TEMPLATE && documentKind != DT_TEMPLATE)
+        RebuildTemplateIndex(*m_dm->Database(), m_dm->AdministrationFolder());
+    m_documents->listedKind = documentKind;
     TFactuur& factuur = *m_documents->factuur;
     factuur.SetListedType(documentKind);
     factuur.SetVatInclusive(m_admin->VatInclusive());
@@ -193,6 +228,9 @@ void TfrmMain::LeaveDocumentPage()
     if (auto& save = m_dm->Rules().Hooks().saveEditedDocument)
         save();
     m_documents->binder->SetDocumentsShown(false);
+    if (m_documents->listedKind == DT_TEMPLATE && m_dm->Database())
+        RebuildTemplateIndex(*m_dm->Database(), m_dm->AdministrationFolder());
+    m_documents->listedKind = 0;
 }
 
 bool TfrmMain::CanAddDocument() const
@@ -223,22 +261,10 @@ bool TfrmMain::NewDocument(int type, qint64 contactId)
         return false;
     if (auto& save = m_dm->Rules().Hooks().saveEditedDocument)
         save();
-    while (contactId == 0) {
-        const qint64 chosen = ChooseContact(m_lastContact, 7);
-        if (chosen == 0)
-            return false;
-        if (chosen != TdlKiezer::kNewRecord) {
-            contactId = chosen;
-            break;
-        }
-        // "Nieuw": a contact is made in the contacts module, then the choice starts again.
-        SwitchModule(1, 1, -1);
-        const bool added = m_explorerWidget->AddRecord();
-        const qint64 made = added ? m_dm->tabContacts->Field(0)->AsVariant().toLongLong() : 0;
-        SwitchModule(7, type, -1);
-        if (made > 0)
-            m_lastContact = made;
-    }
+    if (contactId == 0)
+        contactId = ChooseDocumentContact(type);
+    if (contactId == 0)
+        return false;
     TTable* documents = m_dm->TabFact;
     // A consolidated invoice gathers: the contact's open one is taken up again.
     if (type == DT_CONSOLIDATED && documents->Locate(QStringLiteral("F_CID"), QVariant(contactId))) {
@@ -258,6 +284,24 @@ bool TfrmMain::NewDocument(int type, qint64 contactId)
     m_documentPage->Grid()->setFocus();
     UpdateExplorerCommands();
     return true;
+}
+
+qint64 TfrmMain::ChooseDocumentContact(int type)
+{
+    for (;;) {
+        const qint64 chosen = ChooseContact(m_lastContact, 7);
+        if (chosen == 0)
+            return 0;
+        if (chosen != TdlKiezer::kNewRecord)
+            return chosen;
+        // "Nieuw": a contact is made in the contacts module, then the choice starts again.
+        SwitchModule(1, 1, -1);
+        const bool added = m_explorerWidget->AddRecord();
+        const qint64 made = added ? m_dm->tabContacts->Field(0)->AsVariant().toLongLong() : 0;
+        SwitchModule(7, type, -1);
+        if (made > 0)
+            m_lastContact = made;
+    }
 }
 
 void TfrmMain::ConnectDocumentCommands()
@@ -288,6 +332,169 @@ void TfrmMain::ConnectDocumentCommands()
         if (CanAddDocument())
             NewDocument(ListedDocumentKind());
     });
+    ConnectDocumentActions();
+}
+
+void TfrmMain::ConnectDocumentActions()
+{
+    for (const auto& item : kActionItems) {
+        QAction* action = FindMenuAction(m_popEdit, QString::fromUtf8(item.caption));
+        if (!action)
+            continue;
+        if (item.action == DocumentAction::DocumentFromTemplate) {
+            // Filled from the template index each time the menu opens.
+            auto* templates = new QMenu(m_popEdit);
+            templates->setObjectName(QStringLiteral("mnuDocumentVanSjabloon"));
+            action->setMenu(templates);
+            connect(templates, &QMenu::triggered, this,
+                    [this](QAction* chosen) { MakeDocumentFromTemplate(chosen->data().toInt()); });
+            continue;
+        }
+        const DocumentAction what = item.action;
+        connect(action, &QAction::triggered, this, [this, what] { RunDocumentAction(what); });
+    }
+    if (QAction* current = FindMenuAction(m_popEdit, QStringLiteral("Document van huidige Sjabloon")); current && current->menu()) {
+        for (const auto& item : kTemplateItems) {
+            if (QAction* action = FindMenuAction(current->menu(), QString::fromUtf8(item.caption))) {
+                const DocumentAction what = item.action;
+                connect(action, &QAction::triggered, this, [this, what] { RunDocumentAction(what); });
+            }
+        }
+    }
+}
+
+void TfrmMain::UpdateDocumentActions()
+{
+    if (m_module != 7 || !m_documents)
+        return;
+    const int listed = ListedDocumentKind();
+    TTable* documents = m_dm->TabFact;
+    const bool current = documents->Active() && !documents->IsEmpty() && documents->CurrentRow() >= 0;
+    for (const auto& item : kActionItems) {
+        QAction* action = FindMenuAction(m_popEdit, QString::fromUtf8(item.caption));
+        if (!action)
+            continue;
+        const bool needsDocument = item.action != DocumentAction::DocumentFromTemplate;
+        action->setEnabled(IsDocumentActionEnabled(item.action, listed) && (current || !needsDocument));
+    }
+    if (QAction* invoice = FindMenuAction(m_popEdit, QStringLiteral("Factuur van offerte")))
+        invoice->setText(Translate(InvoiceFromCaption(listed)));
+    if (QAction* orderForm = FindMenuAction(m_popEdit, QStringLiteral("Bestelbon van Offerte")); orderForm && listed != DT_QUOTATION)
+        orderForm->setVisible(false);
+    if (QAction* fromCurrent = FindMenuAction(m_popEdit, QStringLiteral("Document van huidige Sjabloon")))
+        fromCurrent->setEnabled(IsDocumentActionEnabled(DocumentAction::InvoiceFromTemplate, listed) && current);
+    if (QAction* fromTemplate = FindMenuAction(m_popEdit, QStringLiteral("Document van Sjabloon")); fromTemplate && fromTemplate->menu()) {
+        const QList<TemplateMenuItem> items = fromTemplate->isEnabled() ? ReadTemplateMenu(m_dm->AdministrationFolder())
+                                                                        : QList<TemplateMenuItem>();
+        FillTemplateMenu(fromTemplate->menu(), items);
+        fromTemplate->setEnabled(!items.isEmpty());
+    }
+}
+
+void TfrmMain::RunDocumentAction(DocumentAction action)
+{
+    if (m_module != 7 || !m_documents || !IsDocumentActionEnabled(action, ListedDocumentKind()))
+        return;
+    if (auto& save = m_dm->Rules().Hooks().saveEditedDocument)
+        save();
+    TTable* documents = m_dm->TabFact;
+    if (!documents->CheckBrowseMode() || documents->IsEmpty() || documents->CurrentRow() < 0)
+        return;
+    const int sourceId = documents->FieldByName(QStringLiteral("F_ID"))->AsInteger();
+    if (action == DocumentAction::CloseConsolidatedInvoice) {
+        CloseConsolidated();
+        return;
+    }
+    if (action == DocumentAction::AppendToLastInvoice) {
+        AppendToLastInvoice(sourceId);
+        return;
+    }
+    const int sourceType = documents->FieldByName(QStringLiteral("F_TYPE"))->AsInteger();
+    DocumentCopy copy;
+    copy.sourceId = sourceId;
+    copy.targetType = DocumentActionTarget(action, ListedDocumentKind());
+    if (Ask(CopyQuestion(sourceType, copy.targetType), false) != AskFirst)
+        return;
+    if (action == DocumentAction::InvoiceFromTemplate || action == DocumentAction::QuotationFromTemplate) {
+        copy.contactId = int(ChooseDocumentContact(copy.targetType));
+        if (copy.contactId == 0)
+            return;
+    }
+    if (copy.targetType == DT_TEMPLATE)
+        copy.templateName = AskText(NL("Kies naam voor sjabloon"), {}, {});
+    copy.conversionText = ReadSetting(OvraIni(), ConversionTextKey(sourceType, copy.targetType));
+    QString error;
+    const int made = CopyDocument(*documents, copy, &error);
+    if (made == 0) {
+        ShowNotice(error, false);
+        return;
+    }
+    if (copy.targetType == DT_TEMPLATE)
+        RebuildTemplateIndex(*m_dm->Database(), m_dm->AdministrationFolder());
+    SwitchModule(7, copy.targetType, made);
+}
+
+void TfrmMain::MakeDocumentFromTemplate(int templateId)
+{
+    const int listed = ListedDocumentKind();
+    if (m_module != 7 || !m_documents || templateId <= 0 || !IsDocumentActionEnabled(DocumentAction::DocumentFromTemplate, listed))
+        return;
+    if (auto& save = m_dm->Rules().Hooks().saveEditedDocument)
+        save();
+    DocumentCopy copy;
+    copy.sourceId = templateId;
+    copy.targetType = listed;
+    copy.fromTemplate = true;
+    copy.contactId = int(ChooseDocumentContact(listed));
+    if (copy.contactId == 0)
+        return;
+    QString error;
+    const int made = CopyDocument(*m_dm->TabFact, copy, &error);
+    if (made == 0) {
+        ShowNotice(error, false);
+        return;
+    }
+    SwitchModule(7, listed, made);
+}
+
+void TfrmMain::AppendToLastInvoice(int sourceId)
+{
+    TDatabase* db = m_dm->Database();
+    const QString number = NextDocumentNumber(db, m_dm->Rules().AdminIni(), DT_SALESINVOICE, true);
+    const int invoiceId = FindSalesInvoice(*db, number);
+    // No invoice carries the last number (it was given back): nothing to add to.
+    if (invoiceId <= 0)
+        return;
+    const FactuurSetup setup = ReadFactuurSetup(OvraIni(), DataFolder());
+    QString error;
+    if (!AppendDocumentToInvoice(*db, setup, invoiceId, sourceId, setup.options.GROEPIFSAME, &error)) {
+        ShowNotice(error, false);
+        return;
+    }
+    SwitchModule(7, DT_SALESINVOICE, invoiceId);
+    if (m_documents && m_dm->TabFact->FieldByName(QStringLiteral("F_ID"))->AsInteger() == invoiceId) {
+        m_documents->factuur->SetEditState(TFactuur::Edit);
+        m_documentPage->Grid()->setFocus();
+    }
+}
+
+void TfrmMain::CloseConsolidated()
+{
+    if (Ask(NL("Bent u zeker dat u deze factuur wilt afsluiten?")) != AskFirst)
+        return;
+    TTable* documents = m_dm->TabFact;
+    const int id = documents->FieldByName(QStringLiteral("F_ID"))->AsInteger();
+    TDatabase* db = m_dm->Database();
+    const QString adminIni = m_dm->Rules().AdminIni();
+    QString error;
+    const auto next = [db, adminIni](QString* refusal) {
+        return NextDocumentNumber(db, adminIni, DT_SALESINVOICE, false, refusal);
+    };
+    if (!CloseConsolidatedInvoice(*documents, next, &error)) {
+        ShowNotice(error, false);
+        return;
+    }
+    SwitchModule(7, DT_SALESINVOICE, id);
 }
 
 void TfrmMain::MakeDocumentForCurrentContact(int type)

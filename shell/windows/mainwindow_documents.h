@@ -13,6 +13,8 @@ struct TDocumentParts
     std::unique_ptr<TFactuur> factuur;
     std::unique_ptr<SqlDocumentStore> store;
     std::unique_ptr<DocumentBinder> binder;
+    // The type listed last: leaving the template list rebuilds the template index.
+    int listedKind = 0;
 
     TDocumentParts();
     ~TDocumentParts();

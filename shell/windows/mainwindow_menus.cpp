@@ -195,6 +195,7 @@ void TfrmMain::OnMenuAboutToShow(QMenu* menu)
         caption(QStringLiteral("Toevoegen"), NL("%s toevoegen"));
         caption(QStringLiteral("&Dupliceren"), NL("%s &dupliceren"));
         caption(QStringLiteral("Verwijderen"), NL("%s verwijderen"));
+        UpdateDocumentActions();
         if (QAction* appointment = FindAction(menu, QStringLiteral("Afspraak toevoegen"))) {
             QString name;
             if (m_module == 1 && m_dm->tabContacts->Active())
