@@ -15,18 +15,6 @@ namespace {
 const QString kLetters = QStringLiteral("F|O|C||B|L|");
 const QString kDefaultPattern = QStringLiteral("|TRUE|TRUE|");
 
-QString CounterKeyOf(int type)
-{
-    return QStringLiteral("LASTNR") + DocumentTypeLetter(type);
-}
-
-QString PatternOf(const QString& adminIni)
-{
-    bool found = false;
-    const QString pattern = ReadSetting(adminIni, QStringLiteral("FNRCODE"), &found);
-    return found ? pattern : kDefaultPattern;
-}
-
 // Whether a stored document of the type carries the number already. admin.ini is a shared
 // file that other programs rewrite whole (settings, sort columns, counters): one that wrote an
 // older copy while this counter moved on sets the counter back, and a user may set it back
@@ -50,6 +38,18 @@ QString DocumentTypeLetter(int type)
     return type >= 1 ? FieldOf(kLetters, type) : QString();
 }
 
+QString DocumentCounterKey(int type)
+{
+    return QStringLiteral("LASTNR") + DocumentTypeLetter(type);
+}
+
+QString DocumentNumberPattern(const QString& adminIni)
+{
+    bool found = false;
+    const QString pattern = ReadSetting(adminIni, QStringLiteral("FNRCODE"), &found);
+    return found ? pattern : kDefaultPattern;
+}
+
 bool IsNumberedDocumentType(int type)
 {
     return type == 1 || type == 2 || type == 3 || type == 5 || type == 6;
@@ -68,8 +68,8 @@ QString DocumentNumberText(const QString& pattern, int type, int counter, int ye
 
 QString NextDocumentNumber(TDatabase* db, const QString& adminIni, int type, bool peek, QString* refusal)
 {
-    int counter = ReadCounterSetting(db, adminIni, CounterKeyOf(type), 0);
-    const QString pattern = PatternOf(adminIni);
+    int counter = ReadCounterSetting(db, adminIni, DocumentCounterKey(type), 0);
+    const QString pattern = DocumentNumberPattern(adminIni);
     const int year = QDate::currentDate().year();
     if (peek)
         return DocumentNumberText(pattern, type, counter, year);
@@ -85,7 +85,7 @@ QString NextDocumentNumber(TDatabase* db, const QString& adminIni, int type, boo
                 {number, QString::number(kDocumentNumberWidth), pattern});
         return QString();
     }
-    SetCounterSetting(db, adminIni, CounterKeyOf(type), counter);
+    SetCounterSetting(db, adminIni, DocumentCounterKey(type), counter);
     return number;
 }
 
@@ -94,11 +94,11 @@ bool ReleaseDocumentNumber(TDatabase* db, const QString& adminIni, int type, con
 {
     if (!IsNumberedDocumentType(type))
         return false;
-    const QString key = CounterKeyOf(type);
+    const QString key = DocumentCounterKey(type);
     const int counter = ReadCounterSetting(db, adminIni, key, 1);
     if (counter == 1)
         SetCounterSetting(db, adminIni, key, 1);
-    if (movingYears || number != DocumentNumberText(PatternOf(adminIni), type, counter, QDate::currentDate().year()))
+    if (movingYears || number != DocumentNumberText(DocumentNumberPattern(adminIni), type, counter, QDate::currentDate().year()))
         return false;
     return SetCounterSetting(db, adminIni, key, counter - 1);
 }

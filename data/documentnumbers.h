@@ -9,6 +9,10 @@ class TDatabase;
 
 // The letter of a document type: field `type` of "F|O|C||B|L|" (empty for types without one).
 QString DocumentTypeLetter(int type);
+// The admin.ini key of the type's counter: "LASTNR" + the type's letter.
+QString DocumentCounterKey(int type);
+// The pattern FNRCODE of admin.ini; the default "|TRUE|TRUE|" when the key is missing.
+QString DocumentNumberPattern(const QString& adminIni);
 // Types 1, 2, 3, 5 and 6 are numbered when first stored; the others keep the number they get.
 bool IsNumberedDocumentType(int type);
 

@@ -1,18 +1,15 @@
 #include "documents/currency.h"
 
+#include "documents/currencyrates.h"
 #include "foundation/currency.h"
 #include "foundation/numbers.h"
 #include "foundation/records.h"
-#include "foundation/textfile.h"
 #include "foundation/translate.h"
-
-#include <QFileInfo>
 
 namespace {
 
 const QString kEuro = QStringLiteral("EUR");
 const QString kEuroSign = QString(QChar(0x20AC));
-const QString kFileName = QStringLiteral("EuroConvert.ini");
 
 } // namespace
 
@@ -112,14 +109,5 @@ double CurrencyBook::ConvertAmount(const QString& from, const QString& to, doubl
 
 QStringList CurrencyBook::KnownCodes() const
 {
-    const QString file = m_folder + kFileName;
-    if (!QFileInfo::exists(file))
-        return {QStringLiteral("BEF")};
-    QStringList codes;
-    for (const QString& line : LoadTextLines(file)) {
-        const QString code = FieldOf(line, 1).trimmed();
-        if (!code.isEmpty())
-            codes << code;
-    }
-    return codes;
+    return CurrencyRates::Load(m_folder).KnownCodes();
 }
