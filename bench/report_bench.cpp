@@ -1,0 +1,201 @@
+// The report engine on a generated home folder: a 1,000-page contact list (laid out from an
+// engine query, then painted to PDF), beside plain QPdfWriter drawing the same texts with the
+// same fonts in the same run; and the process's peak memory.
+//   report_bench [home] [administration]
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+#include "bench/benchhome.h"
+#include "data/engine/connection.h"
+#include "data/engine/query.h"
+#include "data/shareddb.h"
+#include "foundation/homefolder.h"
+#include "foundation/messages.h"
+#include "reports/datasetrowsource.h"
+#include "reports/reportfont.h"
+#include "reports/reportlayout.h"
+#include "reports/reportpaint.h"
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr int kRounds = 3;
+constexpr int kRowHeight = 22;
+constexpr int kHeaderHeight = 40;
+constexpr int kFooterHeight = 30;
+
+long PeakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+ReportElement Element(ElementKind kind, const QString& text, QRect rect)
+{
+    ReportElement element;
+    element.kind = kind;
+    element.text = text;
+    element.rect = rect;
+    return element;
+}
+
+ReportBand Band(BandKind kind, int height, QList<ReportElement> elements)
+{
+    ReportBand band;
+    band.kind = kind;
+    band.height = height;
+    band.elements = std::move(elements);
+    return band;
+}
+
+ReportTemplate ContactList()
+{
+    ReportTemplate report; // A4
+    ReportElement title = Element(ElementKind::Text, QStringLiteral("Klantenlijst"), {0, 0, 300, 24});
+    title.font.pointSize = 14;
+    title.font.bold = true;
+    report.bands.append(Band(BandKind::PageHeader, kHeaderHeight,
+        {title, Element(ElementKind::Line, {}, {0, 34, 718, 0})}));
+    ReportElement number = Element(ElementKind::Field, QStringLiteral("nummer"), {0, 0, 60, 18});
+    number.align = TextAlign::Right;
+    report.bands.append(Band(BandKind::Detail, kRowHeight,
+        {number, Element(ElementKind::Field, QStringLiteral("ComName"), {80, 0, 330, 18}),
+         Element(ElementKind::Field, QStringLiteral("Zip"), {420, 0, 60, 18}),
+         Element(ElementKind::Field, QStringLiteral("Place"), {490, 0, 228, 18})}));
+    report.bands.append(Band(BandKind::PageFooter, kFooterHeight,
+        {Element(ElementKind::Expression, QStringLiteral("'Pagina ' + PAGE + ' van ' + PAGECOUNT"),
+                 {0, 6, 300, 18})}));
+    return report;
+}
+
+int RowsPerPage(const ReportTemplate& report)
+{
+    const ReportPage& page = report.page;
+    return (page.height - page.topMargin - page.bottomMargin - kHeaderHeight - kFooterHeight) / kRowHeight;
+}
+
+// The same texts, lines and fonts as the laid-out pages, drawn with QPdfWriter directly.
+bool PlainPdf(const ReportDocument& document, const QString& path)
+{
+    const ReportPage& page = document.report->page;
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QSizeF(page.width, page.height) / ReportUnitsPerInch, QPageSize::Inch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    const double scale = 300.0 / ReportUnitsPerInch;
+    QHash<const ReportElement*, QFont> fonts;
+    for (int p = 0; p < document.pages.size(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        for (const LaidItem& item : document.pages[p].items) {
+            const QRectF r(item.rect.topLeft() * scale, item.rect.size() * scale);
+            if (item.element->kind == ElementKind::Line) {
+                painter.setPen(QPen(Qt::black, scale));
+                painter.drawLine(r.topLeft(), r.topRight());
+                continue;
+            }
+            auto font = fonts.find(item.element);
+            if (font == fonts.end())
+                font = fonts.insert(item.element, ReportQFont(item.element->font, ReportUnitsPerInch));
+            painter.setFont(*font);
+            painter.setPen(Qt::black);
+            const Qt::Alignment align = item.element->align == TextAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
+            painter.drawText(r, int(align | Qt::AlignTop), item.text);
+        }
+    }
+    return painter.end();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    SetMessageHook([](const MessageRequest& request) {
+        std::fprintf(stderr, "report_bench: %s\n", qPrintable(request.text));
+        return MessageAnswer{};
+    });
+    QTemporaryDir temporary;
+    BenchHome bench;
+    if (!PrepareBenchHome(app.arguments(), temporary, "report_bench", &bench))
+        return 1;
+    SetProgramFolder(bench.home);
+    const QString folder = DataFolder() + bench.name + QLatin1Char('/');
+    QString error;
+    auto db = TDatabase::Open(folder + QStringLiteral("admin.sqlite"), SharedDatabaseFile(DataFolder()), &error);
+    if (!db) {
+        std::fprintf(stderr, "report_bench: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    const auto report = std::make_shared<const ReportTemplate>(ContactList());
+    TQuery query;
+    query.SetDatabase(db.get());
+    query.SetSql(QStringLiteral("SELECT nummer, ComName, Zip, Place FROM Adressen ORDER BY nummer LIMIT %1")
+                     .arg(kPages * RowsPerPage(*report)));
+    if (!query.Open()) {
+        std::fprintf(stderr, "report_bench: %s\n", qPrintable(query.LastError()));
+        return 1;
+    }
+    DataSetRowSource rows(&query);
+    ExpressionContext context;
+    context.data = &rows;
+
+    std::vector<double> ours, plain, layoutOnly;
+    int pages = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString ourFile = temporary.filePath(QStringLiteral("ours.pdf"));
+        const QString plainFile = temporary.filePath(QStringLiteral("plain.pdf"));
+        ReportDocument document;
+        QElapsedTimer timer;
+        timer.start();
+        document = LayoutReport(report, context, {});
+        layoutOnly.push_back(timer.nsecsElapsed() / 1e6);
+        if (!RenderToPdf(document, ourFile, &error)) {
+            std::fprintf(stderr, "report_bench: %s\n", qPrintable(error));
+            return 1;
+        }
+        ours.push_back(timer.nsecsElapsed() / 1e6);
+        pages = int(document.pages.size());
+        timer.restart();
+        if (!PlainPdf(document, plainFile)) {
+            std::fprintf(stderr, "report_bench: plain PDF failed\n");
+            return 1;
+        }
+        plain.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    const double o = Median(ours);
+    const double p = Median(plain);
+    const double rate = pages / (o / 1000.0);
+    const double peakMb = PeakRssKb() / 1024.0;
+    const bool rateMet = pages >= kPages && rate >= 100;
+    const bool ratioMet = o <= 2 * p;
+    const bool memoryMet = peakMb < 200;
+    std::printf("%-46s %10s %10s %7s  %s\n", "", "ours", "plain", "ratio", "target");
+    std::printf("%-46s %10.0f %10.0f %7.2f  <= 2x plain %s\n",
+                qPrintable(QStringLiteral("%1-page list to PDF (ms)").arg(pages)), o, p, o / p,
+                ratioMet ? "ok" : "MISSED");
+    std::printf("%-46s %10.0f %10s %7s  (of the above)\n", "  of which layout (ms)", Median(layoutOnly), "", "");
+    std::printf("%-46s %10.0f %10.0f %7s  >= 100 pages/s %s\n", "pages per second", rate,
+                pages / (p / 1000.0), "", rateMet ? "ok" : "MISSED");
+    std::printf("%-46s %10.1f %10s %7s  < 200 MB %s\n", "peak memory (VmHWM, MB)", peakMb, "", "",
+                memoryMet ? "ok" : "MISSED");
+    return rateMet && ratioMet && memoryMet ? 0 : 1;
+}

@@ -1,0 +1,129 @@
+#include "reports/reportpaint.h"
+
+#include "reports/reportfont.h"
+
+#include "foundation/textutil.h"
+#include "foundation/translate.h"
+
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+ReportPainter::ReportPainter(const ReportDocument& document) : m_document(document) {}
+
+void ReportPainter::paintPage(QPainter* painter, int page)
+{
+    if (page < 0 || page >= m_document.pages.size())
+        return;
+    const double dpiX = painter->device()->logicalDpiX();
+    const double dpiY = painter->device()->logicalDpiY();
+    painter->save();
+    painter->scale(dpiX / ReportUnitsPerInch, dpiY / ReportUnitsPerInch);
+    painter->setPen(Qt::black);
+    painter->setBrush(Qt::NoBrush);
+    for (const LaidItem& item : m_document.pages[page].items)
+        paintItem(painter, item, dpiY);
+    painter->restore();
+}
+
+const QFont& ReportPainter::fontOf(const ReportElement* element, double deviceDpi)
+{
+    if (deviceDpi != m_fontDpi) {
+        m_fonts.clear();
+        m_fontDpi = deviceDpi;
+    }
+    auto it = m_fonts.find(element);
+    if (it == m_fonts.end())
+        it = m_fonts.insert(element, ReportQFont(element->font, deviceDpi));
+    return *it;
+}
+
+const QImage& ReportPainter::picture(const QString& path)
+{
+    auto it = m_pictures.find(path);
+    if (it == m_pictures.end())
+        it = m_pictures.insert(path, QFileInfo(path).isFile() ? QImage(path) : QImage());
+    return *it;
+}
+
+void ReportPainter::paintItem(QPainter* painter, const LaidItem& item, double deviceDpi)
+{
+    const ReportElement& e = *item.element;
+    const QRectF& r = item.rect;
+    switch (e.kind) {
+    case ElementKind::Line: {
+        QPen pen(Qt::black, std::max(1, e.frameWidth));
+        painter->setPen(pen);
+        if (r.width() >= r.height())
+            painter->drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+        else
+            painter->drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
+        return;
+    }
+    case ElementKind::Frame:
+        painter->setPen(QPen(Qt::black, std::max(1, e.frameWidth)));
+        painter->drawRect(r);
+        return;
+    case ElementKind::Image: {
+        const QImage& image = picture(item.text);
+        if (!image.isNull())
+            painter->drawImage(r, image);
+        break;
+    }
+    case ElementKind::QrCode:
+        return;
+    default:
+        if (!item.text.isEmpty()) {
+            painter->setFont(fontOf(&e, deviceDpi));
+            painter->setPen(Qt::black);
+            const Qt::Alignment align = e.align == TextAlign::Center ? Qt::AlignHCenter
+                                      : e.align == TextAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
+            painter->drawText(r, int(align | Qt::AlignTop), item.text);
+        }
+        break;
+    }
+    if (e.frame != FrameNone) {
+        painter->setPen(QPen(Qt::black, std::max(1, e.frameWidth)));
+        if (e.frame & FrameLeft)
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+        if (e.frame & FrameTop)
+            painter->drawLine(r.topLeft(), r.topRight());
+        if (e.frame & FrameRight)
+            painter->drawLine(r.topRight(), r.bottomRight());
+        if (e.frame & FrameBottom)
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+    }
+}
+
+bool RenderToPdf(const ReportDocument& document, const QString& path, QString* error)
+{
+    const auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (document.pages.isEmpty() || !document.report)
+        return fail(Translate(NL("Er is niets om af te drukken.")));
+    const ReportPage& page = document.report->page;
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QSizeF(page.printedWidth(), page.printedHeight()) / ReportUnitsPerInch,
+                                 QPageSize::Inch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("Quillon"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return fail(FillPlaceholders(Translate(NL("Het PDF-bestand %s kan niet geschreven worden.")),
+                                     {path}));
+    ReportPainter pages(document);
+    for (int i = 0; i < document.pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        pages.paintPage(&painter, i);
+    }
+    if (!painter.end())
+        return fail(FillPlaceholders(Translate(NL("Het PDF-bestand %s kan niet geschreven worden.")),
+                                     {path}));
+    return true;
+}
