@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -229,22 +230,33 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString line = Automation::LineCompareKey(factuur.Line(kTimedLine).Text()).prepend(QStringLiteral("2"));
-    // The store's own save of the same document, for comparison.
-    std::vector<double> storeSave;
-    for (int i = 0; i < 20; ++i) {
-        factuur.BeginLineChanges();
-        storeSave.push_back(TimeMs([&] { factuur.SaveLines(); }));
-    }
     window->SwitchModule(1, 1, -1);
 
     ClientTimes times;
     QThread* client = QThread::create(RunClient, address, contacts, document, line, &times);
-    QObject::connect(client, &QThread::finished, &app, &QApplication::quit);
+    // A loop of its own: quitting the application would close the window.
+    QEventLoop serving;
+    QObject::connect(client, &QThread::finished, &serving, &QEventLoop::quit);
     client->start();
-    app.exec();
+    serving.exec();
     client->wait();
     delete client;
 
+    // The same change called directly (no bus), and the store's own save of the same
+    // document, taken in turns so both meet the same load.
+    std::vector<double> direct;
+    std::vector<double> storeSave;
+    TFactuur& shown = *window->Factuur();
+    for (int i = 0; i < 20; ++i) {
+        bool changed = false;
+        direct.push_back(TimeMs([&] { changed = service.AddRegTime(i % 2 ? 0.25 : -0.25, document, line); }));
+        if (!changed && times.failure.isEmpty())
+            times.failure = QStringLiteral("AddRegTime called directly found no line (module %1, document %2)")
+                                .arg(window->CurrentModule())
+                                .arg(window->Factuur() ? window->Factuur()->Header().F_ID : -1);
+        shown.BeginLineChanges();
+        storeSave.push_back(TimeMs([&] { shown.SaveLines(); }));
+    }
     const std::vector<double> plain = PlainLookups(adminFile, contacts);
     service.Unregister();
     window->close();
@@ -260,6 +272,7 @@ int main(int argc, char** argv)
     Row("  plain SQL: the contact by its number", plain);
     Row("AddRegTime, 1,000 lines, document already shown", times.regTime, Verdict(times.regTime, 60.0));
     Row("  first call: switch to documents and load", times.regTimeFirst);
+    Row("  the same called directly, without the bus", direct);
     Row("  the document store's own save of it", storeSave);
     return times.failure.isEmpty() ? 0 : 1;
 }

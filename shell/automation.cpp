@@ -44,7 +44,7 @@ const Member* FindMember(const QString& name)
 
 QString NotAvailableMessage(const Member& member)
 {
-    return QStringLiteral("%1 is not available: %2 is not built into this version of Quillon")
+    return QStringLiteral("%1 is not available: this version of Quillon is built without %2")
         .arg(member.name, member.needs);
 }
 

@@ -1,7 +1,9 @@
 #include "shell/windows/automationservice.h"
 
 #include <QApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QThread>
@@ -33,6 +35,16 @@ const QString kInterfaceXmlResource = QStringLiteral(":/quillon/dbus/org.quillon
 bool OtherWorkRunning()
 {
     return QApplication::activeModalWidget() != nullptr;
+}
+
+bool CallerConnected(const QDBusMessage& call, const QDBusConnection& connection)
+{
+    QDBusConnectionInterface* bus = connection.interface();
+    // A peer-to-peer connection has no bus to ask: its caller is the other end.
+    if (!bus || call.service().isEmpty())
+        return true;
+    const QDBusReply<bool> registered = bus->isServiceRegistered(call.service());
+    return !registered.isValid() || registered.value();
 }
 
 } // namespace
@@ -111,14 +123,13 @@ bool TAutomationService::handleMessage(const QDBusMessage& message, const QDBusC
     // Introspection, properties and peer calls are the connection's own business.
     if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != Automation::kInterface)
         return false;
-    QDBusMessage reply = Answer(message);
-    if (!message.isReplyRequired())
-        return true;
-    QDBusConnection(connection).send(reply);
+    const QDBusMessage reply = Answer(message, connection);
+    if (message.isReplyRequired() && reply.type() != QDBusMessage::InvalidMessage)
+        QDBusConnection(connection).send(reply);
     return true;
 }
 
-QDBusMessage TAutomationService::Answer(const QDBusMessage& call)
+QDBusMessage TAutomationService::Answer(const QDBusMessage& call, const QDBusConnection& connection)
 {
     const Automation::Member* member = Automation::FindMember(call.member());
     if (!member)
@@ -135,6 +146,10 @@ QDBusMessage TAutomationService::Answer(const QDBusMessage& call)
         return call.createErrorReply(QString(Automation::kErrorBusy),
                                      QStringLiteral("%1 refused: Quillon is busy with a dialog or a long task")
                                          .arg(member->name));
+    // A caller that waited for the answer and has gone meanwhile (it gave up, it was ended)
+    // changes nothing: nobody would learn what was done.
+    if (member->refusedWhileBusy && call.isReplyRequired() && !CallerConnected(call, connection))
+        return QDBusMessage();
     if (thread() != QThread::currentThread())
         return call.createErrorReply(QString(Automation::kErrorFailed),
                                      QStringLiteral("%1 arrived off the main thread").arg(member->name));
@@ -146,8 +161,12 @@ QDBusMessage TAutomationService::Answer(const QDBusMessage& call)
             return call.createReply(IsActive());
         if (name == QLatin1String("LocateContact"))
             return call.createReply(LocateContact(args.at(0).toInt()));
-        if (name == QLatin1String("StartCalender"))
-            return call.createReply(StartCalender());
+        if (name == QLatin1String("StartCalender")) {
+            // The answer is always 0; it goes before the switch, so a question the calendar
+            // asks on its first showing keeps the caller waiting for nobody.
+            QMetaObject::invokeMethod(this, [this] { StartCalender(); }, Qt::QueuedConnection);
+            return call.createReply(0);
+        }
         if (name == QLatin1String("AddRegTime"))
             return call.createReply(AddRegTime(args.at(0).toDouble(), args.at(1).toInt(), args.at(2).toString()));
         if (name == QLatin1String("MergeWordDot")) {

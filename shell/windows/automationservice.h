@@ -53,7 +53,8 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
-    QDBusMessage Answer(const QDBusMessage& call);
+    // The reply to a call; an invalid message when none is to be sent.
+    QDBusMessage Answer(const QDBusMessage& call, const QDBusConnection& connection);
     bool AdministrationOpen() const;
 
     TfrmMain& m_window;

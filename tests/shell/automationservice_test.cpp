@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -150,7 +151,8 @@ protected:
     {
         QDialog dialog(window.get());
         QTimer::singleShot(0, &dialog, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, kWaitMs));
             work(dialog);
             dialog.reject();
         });
@@ -332,10 +334,11 @@ TEST_F(AutomationServiceTest, MembersNotBuiltAnswerNotAvailableAndDoNothing)
 
 TEST_F(AutomationServiceTest, StartCalenderShowsTheCalendar)
 {
+
     const GdbusResult result = GdbusCall(QStringLiteral("StartCalender"));
     ASSERT_EQ(result.exitCode, 0) << result.error.toStdString();
     EXPECT_EQ(result.output, QStringLiteral("(0,)"));
-    EXPECT_EQ(window->CurrentModule(), 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->CurrentModule() == 5; }, kWaitMs));
     EXPECT_NE(window->CalendarForm(), nullptr);
 }
 
@@ -413,6 +416,49 @@ TEST_F(AutomationServiceTest, AddRegTimeWithBadInputChangesNothing)
     EXPECT_EQ(Quantities(kTimed), (QList<double>{2.0, 2.0, 1.0}));
     EXPECT_EQ(Quantities(kLocked), (QList<double>{2.0}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(AutomationServiceTest, AFailedSaveAnswersFailedWithItsReason)
+{
+    const QString pLine = ClientLine(kTimed, 0, QStringLiteral("2.00"));
+    window->SwitchModule(7, 1, -1);
+    ASSERT_TRUE(window->DataModule()->TabFact->Locate(QStringLiteral("F_ID"), kTimed));
+    ASSERT_EQ(window->Factuur()->Header().F_ID, kTimed);
+    // The lines' table goes away under the window.
+    auto db = AdministrationDatabase();
+    ASSERT_TRUE(db->Exec(QStringLiteral("ALTER TABLE faclijn RENAME TO faclijn_weg")));
+
+    const QDBusMessage reply = Call(QStringLiteral("AddRegTime"), {0.25, kTimed, pLine});
+    EXPECT_EQ(reply.errorName(), Automation::kErrorFailed);
+    EXPECT_TRUE(reply.errorMessage().contains(QLatin1String("not saved"))) << reply.errorMessage().toStdString();
+    EXPECT_TRUE(Said(QStringLiteral("Het document is niet opgeslagen")));
+    QList<double> stored;
+    ASSERT_TRUE(ForEachRow(*db, QStringLiteral("SELECT FL_AMOUNT FROM faclijn_weg WHERE FL_FNR = ? ORDER BY FL_ID"), {kTimed},
+                           [&](const QVariantList& row) { stored.append(row.at(0).toDouble()); }));
+    EXPECT_EQ(stored, (QList<double>{2.0, 2.0, 1.0}));
+}
+
+TEST_F(AutomationServiceTest, ACallerThatLeftBeforeTheAnswerChangesNothing)
+{
+    ShowContact(902);
+    // The caller sends while the window is busy elsewhere (no events handled), then is ended.
+    QProcess caller;
+    caller.setProcessEnvironment(bus.ClientEnvironment());
+    caller.start(QStringLiteral("dbus-send"),
+                 {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--reply-timeout=20000"),
+                  QStringLiteral("--dest=") + Automation::kServiceName, Automation::kObjectPath,
+                  Automation::kInterface + QStringLiteral(".LocateContact"), QStringLiteral("int32:901")});
+    ASSERT_TRUE(caller.waitForStarted(5000));
+    QThread::msleep(500);
+    caller.kill();
+    caller.waitForFinished(5000);
+    QThread::msleep(300);
+    QTest::qWait(500);
+    EXPECT_EQ(CurrentContact(), 902);
+    EXPECT_EQ(window->CurrentModule(), 1);
+    // A caller that stays gets its answer.
+    EXPECT_TRUE(Call(QStringLiteral("LocateContact"), {901}).arguments().value(0).toBool());
+    EXPECT_EQ(CurrentContact(), 901);
 }
 
 TEST_F(AutomationServiceTest, ASecondProgramOnTheBusRunsWithoutTheName)
