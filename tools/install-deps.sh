@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libqt6svg6 qt6-multimedia-dev
   libsqlite3-dev sqlite3 libzip-dev libgif-dev libimagequant-dev libical-dev
   googletest libgtest-dev libbenchmark-dev poppler-utils
-  fonts-liberation2 breeze-icon-theme xvfb xauth dbus
+  fonts-liberation2 breeze-icon-theme xvfb xauth dbus libglib2.0-bin
   dpkg-dev desktop-file-utils appstream
 )
 

@@ -12,6 +12,7 @@
 #include "foundation/settingsfile.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
+#include "shell/windows/automationservice.h"
 #include "shell/windows/firstrun.h"
 #include "shell/windows/mainwindow.h"
 #include "shell/messagesink.h"
@@ -124,7 +125,10 @@ int QuillonMain(QApplication& app)
     if (!window->StartUp())
         return 0;
     window->show();
+    // Other programs call in only once an administration is open.
+    auto automation = OfferAutomation(*window);
     const int result = app.exec();
+    automation.reset();
     window.reset();
     return result;
 }

@@ -160,6 +160,8 @@ TEST_F(PackageTest, HoldsTheDeliverablesWhereTheProgramLooksForThem)
         QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"),
         QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"),
         QStringLiteral("share/icons/hicolor/scalable/apps/quillon.svg"),
+        QStringLiteral("share/dbus-1/services/") + kAppId + QStringLiteral(".service"),
+        QStringLiteral("share/dbus-1/interfaces/org.quillon.ITSelk.xml"),
     };
     for (const QString& path : expected)
         EXPECT_TRUE(QFileInfo(Installed(path)).isFile()) << path.toStdString();
@@ -169,11 +171,20 @@ TEST_F(PackageTest, HoldsTheDeliverablesWhereTheProgramLooksForThem)
     }
 }
 
+TEST_F(PackageTest, AutomationServiceStartsTheInstalledProgram)
+{
+    QFile service(Installed(QStringLiteral("share/dbus-1/services/") + kAppId + QStringLiteral(".service")));
+    ASSERT_TRUE(service.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(service.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("[D-BUS Service]"), QStringLiteral("Name=") + kAppId,
+                                  QStringLiteral("Exec=/usr/bin/quillon")}));
+}
+
 TEST_F(PackageTest, HoldsNothingButTheDeliverables)
 {
     // Programs, plug-ins and shared data; no tests, benchmarks, tools, headers or archives.
     const QRegularExpression allowed(QStringLiteral("^usr/(bin/quillon|%1/lib[a-z]+\\.so|share/(quillon|icons/"
-                                                    "hicolor|applications|metainfo)/.+)$")
+                                                    "hicolor|applications|metainfo|dbus-1)/.+)$")
                                          .arg(QRegularExpression::escape(kPluginDir)));
     const QRegularExpression foreign(QStringLiteral("test|bench|gtest|gmock|probe|artwork|screenshot|generate"),
                                      QRegularExpression::CaseInsensitiveOption);
