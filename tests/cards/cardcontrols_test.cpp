@@ -1031,6 +1031,42 @@ TEST_F(CardControls, AScreenFileBecomesTheCardAndIsWrittenBackTheSame)
     EXPECT_EQ(FirstVisibleControl(&card), nullptr);
 }
 
+// The designer takes the whole card: every bound control is unbound, moved as a plain widget,
+// and bound again where it was put; the screen written afterwards has it there.
+TEST_F(CardControls, TheWholeCardIsDetachedForTheDesignerAndAttachedAgain)
+{
+    const QString file = admin() + QStringLiteral("Default.cmp");
+    ASSERT_TRUE(WriteScreenFile(file, SmallCard()));
+    CardContext context{source.get(), admin()};
+    ASSERT_EQ(LoadScreen(&card, file, Columns(), context), ScreenLoad::Loaded);
+    ShowCard();
+    QList<TFieldLink*> links;
+    for (QWidget* widget : card.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (TFieldLink* link = FieldLinkOf(widget))
+            links.append(link);
+    }
+    ASSERT_EQ(links.size(), 7);
+
+    DetachCardBehaviour(&card);
+    for (TFieldLink* link : links)
+        EXPECT_EQ(link->DataSource(), nullptr) << link->FieldName().toStdString();
+    auto* zip = Named<TBlDBEdit>(card, "BlDBEdit1");
+    zip->move(250, 160);
+    EXPECT_FALSE(Named<TDBEditWBtn>(card, "DBEditWBtn")->ButtonActive());
+
+    AttachCardBehaviour(&card, context);
+    for (TFieldLink* link : links)
+        EXPECT_EQ(link->DataSource(), source.get()) << link->FieldName().toStdString();
+    EXPECT_EQ(card.findChildren<TFieldLink*>().size(), 7);
+    EXPECT_EQ(zip->text(), QStringLiteral("9000"));
+    EXPECT_TRUE(Named<TDBEditWBtn>(card, "DBEditWBtn")->ButtonActive());
+    ASSERT_TRUE(SaveScreen(&card, file));
+    for (const CardControl& control : ReadScreenFile(file).controls) {
+        if (control.name == QLatin1String("BlDBEdit1"))
+            EXPECT_EQ(control.bounds.topLeft(), QPoint(250, 160));
+    }
+}
+
 TEST_F(CardControls, AControlOfAColumnTheTableLostIsLeftOffAndToldOnce)
 {
     QList<CardControl> controls = SmallCard();
