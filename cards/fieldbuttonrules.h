@@ -24,6 +24,7 @@ constexpr int KindCalculator = 110;
 constexpr int KindPlaceChooser = 112;
 constexpr int KindPrice = 122;
 constexpr int KindEuroPrice = 123;
+constexpr int KindLinkedProducts = 125;
 
 // Kinds 101-109 refuse an empty (after trimming) text with "Veld is leeg".
 bool ButtonNeedsText(int kind);

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QObject;
 class QWidget;
 class TDataSource;
 
@@ -22,3 +23,12 @@ struct CardContext
 // button's glyph. Kind 80 and controls that show no field are left alone. False when the
 // control is none of the card's data-aware classes.
 bool AttachControlBehaviour(QWidget* control, int kind, const QString& fieldName, const CardContext& context);
+
+// Takes AttachControlBehaviour off again, for the designer: the field link unbound, the menus,
+// lookups, picture keys and drops gone, the field button running nothing. The control is then
+// a plain widget that can be moved; attaching it again gives it its behaviour back.
+void DetachControlBehaviour(QWidget* control);
+
+// The object the card's behaviours of a control hang on (their connections, event filters and
+// menus), made on first use: dropping it takes them all off at once.
+QObject* BehaviourAnchor(QWidget* control);

@@ -2,6 +2,7 @@
 
 #include "cards/eurotwin.h"
 #include "cards/placelookup.h"
+#include "cards/windows/cardbehaviour.h"
 #include "cards/windows/dbedits.h"
 #include "cards/windows/fieldlink.h"
 #include "data/engine/dataset.h"
@@ -56,7 +57,7 @@ QString ChoosePlace(QWidget* edit, const QStringList& places)
 
 void AttachPostcodeLookup(TBlDBEdit* edit, QSqlDatabase db, const QString& placeField, const QString& table)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [=](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textEdited, BehaviourAnchor(edit), [=](const QString& text) {
         TField* place = EditedField(edit, placeField);
         if (!place)
             return;
@@ -71,7 +72,7 @@ void AttachPostcodeLookup(TBlDBEdit* edit, QSqlDatabase db, const QString& place
 
 void AttachPlaceLookup(TBlDBEdit* edit, QSqlDatabase db, const QString& zipField, const QString& table)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [=](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textEdited, BehaviourAnchor(edit), [=](const QString& text) {
         TField* zip = EditedField(edit, zipField);
         if (!zip)
             return;
@@ -86,7 +87,7 @@ void AttachEuroTwin(TBlDBEdit* edit, int kind, const QString& dataFolder, const 
     const QString twinName = EuroTwinField(edit->FieldName(), kind);
     if (twinName.isEmpty())
         return;
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [=](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textEdited, BehaviourAnchor(edit), [=](const QString& text) {
         TField* twin = EditedField(edit, twinName);
         if (!twin)
             return;

@@ -1,5 +1,6 @@
 #include "cards/windows/cardmenus.h"
 
+#include "cards/windows/cardbehaviour.h"
 #include "cards/windows/dbpictures.h"
 #include "cards/windows/fieldlink.h"
 #include "data/engine/dataset.h"
@@ -177,7 +178,7 @@ class PictureKeys : public QObject
 {
 public:
     PictureKeys(TCardPicture* picture, int kind, QString folder)
-        : QObject(picture), m_picture(picture), m_kind(kind), m_folder(std::move(folder))
+        : QObject(BehaviourAnchor(picture)), m_picture(picture), m_kind(kind), m_folder(std::move(folder))
     {
         picture->installEventFilter(this);
     }
@@ -250,14 +251,14 @@ QMenu* BuildPopEdits(QPlainTextEdit* memo, QWidget* parent)
 void AttachPopEdits(QLineEdit* edit)
 {
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(edit, &QWidget::customContextMenuRequested, edit,
+    QObject::connect(edit, &QWidget::customContextMenuRequested, BehaviourAnchor(edit),
                      [edit](const QPoint& at) { PopUp(edit, BuildPopEdits(edit, edit), at); });
 }
 
 void AttachPopEdits(QPlainTextEdit* memo)
 {
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(memo, &QWidget::customContextMenuRequested, memo,
+    QObject::connect(memo, &QWidget::customContextMenuRequested, BehaviourAnchor(memo),
                      [memo](const QPoint& at) { PopUp(memo, BuildPopEdits(memo, memo), at); });
 }
 
@@ -279,10 +280,10 @@ QMenu* BuildPopDBimage(TCardPicture* picture, int kind, const QString& administr
 void AttachPopDBimage(TCardPicture* picture, int kind, const QString& administrationFolder)
 {
     picture->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(picture, &QWidget::customContextMenuRequested, picture, [=](const QPoint& at) {
+    QObject::connect(picture, &QWidget::customContextMenuRequested, BehaviourAnchor(picture), [=](const QPoint& at) {
         PopUp(picture, BuildPopDBimage(picture, kind, administrationFolder, picture), at);
     });
-    QObject::connect(picture, &TCardPicture::doubleClicked, picture,
+    QObject::connect(picture, &TCardPicture::doubleClicked, BehaviourAnchor(picture),
                      [=] { AddPicture(picture, kind, administrationFolder); });
     picture->setAcceptDrops(true);
     new PictureKeys(picture, kind, administrationFolder);

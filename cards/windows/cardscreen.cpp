@@ -252,6 +252,21 @@ bool SaveScreen(const QWidget* panel, const QString& file)
     return WriteScreenFile(file, CardControlsOf(panel));
 }
 
+void AttachCardBehaviour(QWidget* panel, const CardContext& context)
+{
+    for (QWidget* widget : CardWidgets(panel)) {
+        const CardControl control = CardControlOf(widget);
+        if (!control.field.isEmpty())
+            AttachControlBehaviour(widget, control.kind, control.field, context);
+    }
+}
+
+void DetachCardBehaviour(QWidget* panel)
+{
+    for (QWidget* widget : CardWidgets(panel))
+        DetachControlBehaviour(widget);
+}
+
 void ClearCard(QWidget* panel)
 {
     for (QWidget* widget : CardWidgets(panel))

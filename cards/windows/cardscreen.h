@@ -37,6 +37,10 @@ enum class ScreenLoad
 ScreenLoad LoadScreen(QWidget* panel, const QString& file, const QStringList& columns, const CardContext& context);
 // Writes the panel's controls as the screen file.
 bool SaveScreen(const QWidget* panel, const QString& file);
+// Gives every card control of the panel its behaviour by kind again, or takes it off (for the
+// designer, which moves the controls as plain widgets).
+void AttachCardBehaviour(QWidget* panel, const CardContext& context);
+void DetachCardBehaviour(QWidget* panel);
 // Frees every card control of the panel.
 void ClearCard(QWidget* panel);
 // The first control in the card's tab order that is shown and takes the focus; nullptr when

@@ -60,7 +60,8 @@ void TDBComboBoxQx::SetFreeText(bool on)
 
 TFieldLink* TDBComboBoxQx::Bind(TDataSource* source, const QString& fieldName)
 {
-    m_link = new TFieldLink(this, [this](TField* field) { ShowField(field); });
+    if (!m_link)
+        m_link = new TFieldLink(this, [this](TField* field) { ShowField(field); });
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
     return m_link;

@@ -16,10 +16,12 @@ TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent)
 
 TFieldLink* TDBMemo::Bind(TDataSource* source, const QString& fieldName)
 {
-    m_link = new TFieldLink(this, [this](TField* field) {
-        QScopedValueRollback<bool> guard(m_showing, true);
-        setPlainText(field ? field->AsString() : QString());
-    });
+    if (!m_link) {
+        m_link = new TFieldLink(this, [this](TField* field) {
+            QScopedValueRollback<bool> guard(m_showing, true);
+            setPlainText(field ? field->AsString() : QString());
+        });
+    }
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
     return m_link;
@@ -32,7 +34,8 @@ TDBText::TDBText(QWidget* parent) : QLabel(parent)
 
 TFieldLink* TDBText::Bind(TDataSource* source, const QString& fieldName)
 {
-    m_link = new TFieldLink(this, [this](TField* field) { setText(field ? field->DisplayText() : QString()); });
+    if (!m_link)
+        m_link = new TFieldLink(this, [this](TField* field) { setText(field ? field->DisplayText() : QString()); });
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
     return m_link;
@@ -49,7 +52,8 @@ TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent)
 
 TFieldLink* TDBCheckBox::Bind(TDataSource* source, const QString& fieldName)
 {
-    m_link = new TFieldLink(this, [this](TField* field) { setChecked(field && field->AsBoolean()); });
+    if (!m_link)
+        m_link = new TFieldLink(this, [this](TField* field) { setChecked(field && field->AsBoolean()); });
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
     return m_link;

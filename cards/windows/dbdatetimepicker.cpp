@@ -36,7 +36,8 @@ TDBDateTimePicker::TDBDateTimePicker(int kind, QWidget* parent) : QDateTimeEdit(
 
 TFieldLink* TDBDateTimePicker::Bind(TDataSource* source, const QString& fieldName)
 {
-    m_link = new TFieldLink(this, [this](TField* field) { ShowField(field); });
+    if (!m_link)
+        m_link = new TFieldLink(this, [this](TField* field) { ShowField(field); });
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
     return m_link;

@@ -13,6 +13,34 @@ namespace {
 constexpr int ButtonWidth = 23;
 constexpr int MinimumHeight = 21;
 constexpr int TextGap = 2;
+const char* const DisplayFormatProperty = "cardDisplayFormat";
+
+QString ShownValue(const TBlDBEdit* edit, const TField* field)
+{
+    if (!field)
+        return QString();
+    const QString format = edit->property(DisplayFormatProperty).toString();
+    if (format.isEmpty() || edit->hasFocus() || field->IsNull())
+        return field->AsString();
+    return FormatNumber(format, field->AsFloat());
+}
+
+// Shows the field again when the edit gains or loses the focus, for its display format.
+class DisplayFormatFocus : public QObject
+{
+public:
+    explicit DisplayFormatFocus(TBlDBEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            if (TFieldLink* link = FieldLinkOf(watched); link && !link->Invalid())
+                link->Show();
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -34,9 +62,14 @@ bool IsNumberField(const TField* field)
 
 TFieldLink* BindDBEdit(TBlDBEdit* edit, TDataSource* source)
 {
+    if (TFieldLink* bound = FieldLinkOf(edit)) {
+        bound->SetFieldName(edit->FieldName());
+        bound->SetDataSource(source);
+        return bound;
+    }
     auto* link = new TFieldLink(edit, [edit](TField* field) {
         edit->SetAllowOnlyNumbers(IsNumberField(field));
-        const QString value = field ? field->AsString() : QString();
+        const QString value = ShownValue(edit, field);
         // An unchanged value keeps the caret where the user left it.
         if (edit->text() != value)
             edit->setText(value);
@@ -47,6 +80,15 @@ TFieldLink* BindDBEdit(TBlDBEdit* edit, TDataSource* source)
     QObject::connect(edit, &QLineEdit::textEdited, link, [edit, link] { link->Modify(edit->text()); });
     link->SetDataSource(source);
     return link;
+}
+
+void SetDisplayFormat(TBlDBEdit* edit, const QString& format)
+{
+    if (!edit->property(DisplayFormatProperty).isValid())
+        new DisplayFormatFocus(edit);
+    edit->setProperty(DisplayFormatProperty, format);
+    if (TFieldLink* link = FieldLinkOf(edit))
+        link->Show();
 }
 
 TFieldLink* FieldLinkOf(const QObject* control)
@@ -63,7 +105,10 @@ TDBEditWBtn::TDBEditWBtn(int kind, QWidget* parent)
     m_button->setAutoRaise(true);
     setMinimumHeight(MinimumHeight);
     setTextMargins(0, 0, ButtonWidth + TextGap, 0);
-    connect(m_button, &QToolButton::clicked, this, [this] { RunFieldButton(*this); });
+    connect(m_button, &QToolButton::clicked, this, [this] {
+        if (m_buttonActive)
+            RunFieldButton(*this);
+    });
     RefreshButton();
     PlaceButton();
 }

@@ -11,8 +11,11 @@ class TFieldLink;
 bool IsNumberField(const TField* field);
 
 // Makes a data-aware edit show and edit its FieldName on the source; numbers only for number
-// fields. Returns its link (a child of the edit).
+// fields. Returns its link (a child of the edit); binding again rebinds the same link.
 TFieldLink* BindDBEdit(TBlDBEdit* edit, TDataSource* source);
+// Shows the field with the format (a number pattern such as ",#.0000 \"EUR\"") while the edit
+// does not have the focus; focused, the plain value is edited.
+void SetDisplayFormat(TBlDBEdit* edit, const QString& format);
 // The link of a bound control, nullptr when it has none.
 TFieldLink* FieldLinkOf(const QObject* control);
 
@@ -29,6 +32,9 @@ public:
     QToolButton* Button() const { return m_button; }
     // Enables the button when its kind has an action now.
     void RefreshButton();
+    // While the designer has the card, the button runs nothing.
+    void SetButtonActive(bool active) { m_buttonActive = active; }
+    bool ButtonActive() const { return m_buttonActive; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -39,4 +45,5 @@ private:
 
     int m_kind;
     QToolButton* m_button;
+    bool m_buttonActive = true;
 };

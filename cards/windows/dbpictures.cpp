@@ -59,12 +59,14 @@ TDBImage::TDBImage(QWidget* parent) : TCardPicture(parent)
 
 TFieldLink* TDBImage::Bind(TDataSource* source, const QString& fieldName)
 {
-    m_link = new TFieldLink(this, [this](TField* field) {
-        QImage picture;
-        if (field && !field->IsNull())
-            picture.loadFromData(field->AsBytes());
-        SetPicture(picture);
-    });
+    if (!m_link) {
+        m_link = new TFieldLink(this, [this](TField* field) {
+            QImage picture;
+            if (field && !field->IsNull())
+                picture.loadFromData(field->AsBytes());
+            SetPicture(picture);
+        });
+    }
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
     return m_link;
@@ -81,7 +83,8 @@ TDBStringImage::TDBStringImage(const QString& administrationFolder, QWidget* par
 
 TFieldLink* TDBStringImage::Bind(TDataSource* source, const QString& fieldName)
 {
-    m_link = new TFieldLink(this, [this](TField*) { Reload(); });
+    if (!m_link)
+        m_link = new TFieldLink(this, [this](TField*) { Reload(); });
     m_link->SetFieldName(fieldName);
     m_link->SetDataSource(source);
     return m_link;

@@ -854,7 +854,7 @@ bool TDataSet::Edit()
     return true;
 }
 
-bool TDataSet::BeginInsert()
+bool TDataSet::BeginInsert(const Event& newRecordDefaults)
 {
     if (!CheckWritable() || !CheckBrowseMode())
         return false;
@@ -869,7 +869,7 @@ bool TDataSet::BeginInsert()
     m_changed.assign(m_fields.size(), false);
     SetState(TDataSetState::Insert);
     ComputeCalcFields(&m_current);
-    if (!FireAbortable(OnNewRecord)) {
+    if (!FireAbortable(OnNewRecord) || !FireAbortable(newRecordDefaults)) {
         const QString reason = m_lastError;
         SetState(TDataSetState::Browse);
         m_row = m_insertReturnRow;
@@ -887,14 +887,14 @@ bool TDataSet::BeginInsert()
     return true;
 }
 
-bool TDataSet::Insert()
+bool TDataSet::Insert(const Event& newRecordDefaults)
 {
-    return BeginInsert();
+    return BeginInsert(newRecordDefaults);
 }
 
-bool TDataSet::Append()
+bool TDataSet::Append(const Event& newRecordDefaults)
 {
-    return BeginInsert();
+    return BeginInsert(newRecordDefaults);
 }
 
 void TDataSet::Cancel()
@@ -918,6 +918,7 @@ void TDataSet::Cancel()
     NotifyDataChange(nullptr);
     NotifyCurrentRow();
     Fire(AfterCancel);
+    Q_EMIT recordCancelled(inserting);
 }
 
 void TDataSet::RestoreEdit(TDataSetState state, const QVariantList& buffer, const QVariantList& original,
@@ -1029,6 +1030,7 @@ bool TDataSet::Post()
         m_lastError = reason;
         return false;
     }
+    Q_EMIT recordPosted(inserting);
     return true;
 }
 

@@ -115,8 +115,10 @@ public:
 
     // Editing.
     bool Edit();
-    bool Insert();
-    bool Append();
+    // newRecordDefaults runs after OnNewRecord; the values it sets count as defaults too, so
+    // a new record nobody touched is still dropped when the user moves away.
+    bool Insert(const Event& newRecordDefaults = {});
+    bool Append(const Event& newRecordDefaults = {});
     bool Post();
     void Cancel();
     bool Delete();
@@ -200,6 +202,10 @@ Q_SIGNALS:
     void rowMoved(int from, int to);
     void rowUpdated(int row);
     void currentRowChanged(int row);
+    // After a post committed (inserted: the record is new) and after a cancel (inserting: a
+    // new record was dropped), for windows that count the stored records.
+    void recordPosted(bool inserted);
+    void recordCancelled(bool inserting);
 
 protected:
     // The row source, supplied by TTable and TQuery.
@@ -271,7 +277,7 @@ private:
     void ComputeCalcFields(QVariantList* values);
     QVariant FieldValue(int index) const;
     bool SetFieldValue(int index, const QVariant& value);
-    bool BeginInsert();
+    bool BeginInsert(const Event& newRecordDefaults);
     void SetState(TDataSetState state);
     void BuildFields(const std::vector<Column>& columns);
     QVariantList EmptyValues() const;

@@ -267,6 +267,7 @@ void TExplorer::BindDataSource(TDataSource* source, int module)
     m_source = source;
     m_module = source ? module : 0;
     m_grid->SetDataSet(source ? source->DataSet() : nullptr);
+    WatchNewRecords(source ? source->DataSet() : nullptr);
     if (TDataSetModel* model = m_grid->Model())
         connect(model, &TDataSetModel::currentRowChanged, this, &TExplorer::FollowLetter, Qt::UniqueConnection);
     if (m_module == 1 || m_module == 6) {
@@ -278,6 +279,24 @@ void TExplorer::BindDataSource(TDataSource* source, int module)
     if (TDataSet* dataSet = DataSet(); dataSet && dataSet->Active() && (m_module == 1 || m_module == 6))
         m_counts.Of(m_module) = dataSet->RecordCount();
     UpdateHeading();
+}
+
+void TExplorer::WatchNewRecords(TDataSet* dataSet)
+{
+    m_newRecordList.reset();
+    if (m_watched == dataSet)
+        return;
+    if (m_watched)
+        disconnect(m_watched, nullptr, this, nullptr);
+    m_watched = dataSet;
+    if (!dataSet)
+        return;
+    connect(dataSet, &TDataSet::recordPosted, this, &TExplorer::NewRecordPosted);
+    connect(dataSet, &TDataSet::recordCancelled, this, [this] { m_newRecordList.reset(); });
+    connect(dataSet, &TDataSet::stateChanged, this, [this] {
+        if (m_watched && !m_watched->Active())
+            m_newRecordList.reset();
+    });
 }
 
 void TExplorer::RefreshExplorer()
@@ -746,8 +765,8 @@ bool TExplorer::CanAdd() const
 
 TExplorer::TNewRecordStart TExplorer::AskNewRecordStart() const
 {
-    // Until the record card exists, a contact or product is never stored without the one value
-    // a user knows it by; cancelling adds nothing. The card will take this over.
+    // Made from another module (the documents' "Nieuw" contact), a record is never stored
+    // without the one value a user knows it by; cancelling adds nothing.
     TNewRecordStart start;
     QString prompt;
     if (m_module == 1) {
@@ -773,9 +792,39 @@ bool TExplorer::AddRecord()
 {
     if (!CanAdd())
         return false;
-    const TNewRecordStart start = AskNewRecordStart();
-    if (start.cancelled)
+    if (!BeginNewRecord())
         return false;
+    if (m_module == 7) {
+        // A template is stored at once; errors are the document page's to show.
+        DataSet()->Post();
+        return true;
+    }
+    // Contacts and products wait on the card until the record is posted, wherever that
+    // happens (moving in the explorer, leaving the module, closing); untouched, it is dropped.
+    if (focusFirstCard)
+        focusFirstCard();
+    return true;
+}
+
+bool TExplorer::AddNamedRecord()
+{
+    if (!CanAdd())
+        return false;
+    const TNewRecordStart start = AskNewRecordStart();
+    if (start.cancelled || !BeginNewRecord())
+        return false;
+    TDataSet& dataSet = *DataSet();
+    if (!start.field.isEmpty())
+        dataSet.FieldByName(start.field)->SetValue(start.value);
+    // Errors are the card's to show: the record stays in insert.
+    dataSet.Post();
+    if (focusFirstCard)
+        focusFirstCard();
+    return true;
+}
+
+bool TExplorer::BeginNewRecord()
+{
     TDataSet& dataSet = *DataSet();
     if (IsOpen())
         CloseExplorer();
@@ -786,40 +835,41 @@ bool TExplorer::AddRecord()
     dataSet.CheckBrowseMode();
     if (dataSet.RecNo() < dataSet.RecordCount())
         dataSet.Next();
-    bool appended = false;
-    {
-        TBeingSetUp setUp(dataSet);
-        appended = dataSet.Append();
-    }
     const int list = m_lists.ActiveList(m_module);
-    if (appended) {
+    const auto defaults = [this, list](TDataSet& record) {
         if (m_module == 1 || m_module == 6) {
             // A record added while a selection is shown joins it, so it stays in view.
             if (list > 0) {
-                if (TField* lists = dataSet.FindField(QStringLiteral("LISTS")))
+                if (TField* lists = record.FindField(QStringLiteral("LISTS")))
                     lists->SetValue(QString(QString(list - 1, QLatin1Char('0')) + QLatin1Char('1')));
             }
         } else if (m_module == 7) {
-            dataSet.FieldByName(QStringLiteral("F_TYPE"))->SetValue(10);
-            dataSet.FieldByName(QStringLiteral("F_FACNR"))->SetValue(Translate(NL("Sjabloon")));
+            record.FieldByName(QStringLiteral("F_TYPE"))->SetValue(10);
+            record.FieldByName(QStringLiteral("F_FACNR"))->SetValue(Translate(NL("Sjabloon")));
         }
+    };
+    bool appended = false;
+    {
+        TBeingSetUp setUp(dataSet);
+        appended = dataSet.Append(defaults);
     }
     m_busy = false;
-    if (!appended)
-        return false;
-    if (!start.field.isEmpty())
-        dataSet.FieldByName(start.field)->SetValue(start.value);
-    // Errors are the card's to show: the record stays in edit.
-    dataSet.Post();
+    m_newRecordList = appended ? std::optional<int>(list) : std::nullopt;
+    return appended;
+}
+
+void TExplorer::NewRecordPosted(bool inserted)
+{
+    if (!inserted || !m_newRecordList)
+        return;
+    const int list = *m_newRecordList;
+    m_newRecordList.reset();
     if (m_module == 1 || m_module == 6) {
         m_counts.Of(m_module) += 1;
         if (list > 0 && m_lists.adjustMemberCount)
             m_lists.adjustMemberCount(m_module, list, 1);
     }
     UpdateHeading();
-    if (focusFirstCard)
-        focusFirstCard();
-    return true;
 }
 
 TDeletion TExplorer::MakeDeletion()

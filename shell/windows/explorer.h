@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "data/recorddeletion.h"
 
@@ -69,9 +70,13 @@ public:
     QString HeadingText() const;
 
     // Ctrl+N ("%s toevoegen"): available in modules 1 and 6 and for templates in module 7. A new
-    // contact or product first asks its name or code; cancelling adds nothing.
+    // contact or product is put in insert state and the card focused: it is stored (and
+    // counted) when posted, dropped when left untouched. A template is stored at once.
     bool CanAdd() const;
     bool AddRecord();
+    // A contact or product made from elsewhere: asks its name or code first (cancelling adds
+    // nothing) and stores it at once.
+    bool AddNamedRecord();
     // Ctrl+Del ("%s verwijderen"): the number of records deleted.
     int DeleteRecords();
     // Ctrl+A and "Selectie opheffen".
@@ -128,6 +133,11 @@ private:
         bool cancelled = false;
     };
     TNewRecordStart AskNewRecordStart() const;
+    // Appends the new record with its defaults (the active selection, a template's type).
+    bool BeginNewRecord();
+    // The counts move only when the new record is stored.
+    void WatchNewRecords(TDataSet* dataSet);
+    void NewRecordPosted(bool inserted);
     Tdm* Dm() const;
     TTable* Table() const;
     void SetNarrowColumn(const QString& field);
@@ -150,6 +160,9 @@ private:
     class QMimeData* DragRecords();
 
     QPointer<TDataSource> m_source;
+    QPointer<TDataSet> m_watched;
+    // While a new record added here waits for its post: the list active when it was added.
+    std::optional<int> m_newRecordList;
     TAdministration* m_admin = nullptr;
     QString m_ovraIni;
     TListHooks m_lists;

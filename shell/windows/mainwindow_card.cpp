@@ -18,6 +18,7 @@
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
 #include "foundation/settingsfile.h"
+#include "shell/windows/cardchoosers.h"
 #include "shell/windows/explorer.h"
 
 #include <QAction>
@@ -106,6 +107,16 @@ void TfrmMain::RegisterFieldButtons()
                 window->OpenProductPrice(window->PriceFieldOfButton(edit.FieldName()));
         });
     }
+    RegisterFieldButtonAction(KindPlaceChooser, [window](TDBEditWBtn& edit) {
+        if (window && window->m_dm->Database())
+            ChoosePlaceOfField(edit, *window->m_dm->Database(), window->m_dm->AdministrationFolder(), window,
+                               window->runChooser);
+    });
+    RegisterFieldButtonAction(KindLinkedProducts, [window](TDBEditWBtn& edit) {
+        if (window && window->m_dm->Database())
+            ChooseLinkedProduct(edit, *window->m_dm->Database(), window->m_dm->AdministrationFolder(), window,
+                                window->runChooser);
+    });
     for (int kind : {107, 108, 109}) {
         RegisterFieldButtonAction(kind, [check = FieldCheckOfKind(kind)](TDBEditWBtn& edit) {
             ShowNotice(check(edit.text()), false);

@@ -296,7 +296,7 @@ qint64 TfrmMain::ChooseDocumentContact(int type)
             return chosen;
         // "Nieuw": a contact is made in the contacts module, then the choice starts again.
         SwitchModule(1, 1, -1);
-        const bool added = m_explorerWidget->AddRecord();
+        const bool added = m_explorerWidget->AddNamedRecord();
         const qint64 made = added ? m_dm->tabContacts->Field(0)->AsVariant().toLongLong() : 0;
         SwitchModule(7, type, -1);
         if (made > 0)

@@ -243,11 +243,12 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
     switch (m_module) {
     case 1: {
         TTable* contacts = m_dm->tabContacts;
+        // Posted first: a new contact gets its number at the post, an untouched one is dropped.
+        if (contacts->Active())
+            contacts->CheckBrowseMode();
         m_lastContact = contacts->Active() && !contacts->IsEmpty() && contacts->FieldCount() > 0
                             ? contacts->Field(0)->AsInteger()
                             : 0;
-        if (contacts->Active())
-            contacts->CheckBrowseMode();
         PressModuleButton(m_btnContacts, false);
         ClearCardPanel();
         break;

@@ -19,6 +19,7 @@
 #include "data/engine/table.h"
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
+#include "foundation/numbers.h"
 #include "foundation/textfile.h"
 
 #include "common/testfolder.h"
@@ -732,6 +733,165 @@ TEST_F(CardControls, BehaviourByKindBindsEveryDataAwareControl)
     EXPECT_EQ(Field("Soort"), QStringLiteral("Prospect"));
 }
 
+// Kind 123 shows the euro price as ",#.0000 "EUR"" until the user edits it; focused, the plain
+// value is edited, and leaving shows the new value formatted.
+TEST_F(CardControls, TheEuroPriceShowsItsFormatUntilItIsEdited)
+{
+    auto products = Open(QStringLiteral("Products"));
+    TDataSource productSource(products.get());
+    auto* euro = new TDBEditWBtn(123, &card);
+    euro->setGeometry(10, 10, 150, 22);
+    TBlDBEdit* code = Edit(QStringLiteral("P_CODE"), 40, &productSource);
+    CardContext context;
+    context.source = &productSource;
+    context.dataFolder = DataFolder();
+    ASSERT_TRUE(AttachControlBehaviour(euro, 123, QStringLiteral("P_PRICEE"), context));
+    ShowCard();
+    code->setFocus();
+    const QString d = QString(DecimalSeparator());
+    EXPECT_EQ(euro->text(), QStringLiteral("10") + d + QStringLiteral("0000 EUR"));
+    euro->setFocus();
+    EXPECT_EQ(euro->text(), products->FieldByName(QStringLiteral("P_PRICEE"))->AsString());
+    euro->selectAll();
+    QTest::keyClicks(euro, QStringLiteral("1234.5"));
+    code->setFocus();
+    EXPECT_NEAR(products->FieldByName(QStringLiteral("P_PRICEE"))->AsFloat(), 1234.5, 1e-9);
+    const QString g = d == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
+    EXPECT_EQ(euro->text(), QStringLiteral("1") + g + QStringLiteral("234") + d + QStringLiteral("5000 EUR"));
+    products->Cancel();
+    EXPECT_EQ(euro->text(), QStringLiteral("10") + d + QStringLiteral("0000 EUR"));
+}
+
+// The designer moves the card's controls as plain widgets: detached, a control edits no record,
+// runs no lookup, menu, button or drop; attached again it has all of it back, bound once.
+TEST_F(CardControls, DetachTakesTheBehaviourOffAndAttachingGivesItBack)
+{
+    CardContext context;
+    context.source = source.get();
+    context.administrationFolder = admin();
+    context.postcodes = db->sql();
+    auto* zip = new TBlDBEdit(&card);
+    zip->setGeometry(10, 10, 150, 22);
+    auto* place = new TBlDBEdit(&card);
+    place->setGeometry(10, 40, 150, 22);
+    auto* mail = new TDBEditWBtn(104, &card);
+    mail->setGeometry(10, 70, 150, 22);
+    auto* memo = new TDBMemo(&card);
+    memo->setGeometry(10, 100, 150, 60);
+    auto* picture = new TDBStringImage(admin(), &card);
+    picture->setGeometry(200, 10, 105, 105);
+    auto* list = new TDBComboBoxQx(13, &card);
+    list->setGeometry(200, 130, 150, 22);
+    const struct
+    {
+        QWidget* control;
+        int kind;
+        const char* field;
+    } controls[] = {{zip, 20, "Zip"}, {place, 1, "place"}, {mail, 104, "ComName"},
+                    {memo, 1, "Notes"}, {picture, 10, "Foto"}, {list, 13, "Soort"}};
+    const auto attachAll = [&] {
+        for (const auto& c : controls)
+            ASSERT_TRUE(AttachControlBehaviour(c.control, c.kind, QString::fromLatin1(c.field), context));
+    };
+    int runs = 0;
+    RegisterFieldButtonAction(104, [&runs](TDBEditWBtn&) { ++runs; });
+    ASSERT_NO_FATAL_FAILURE(attachAll());
+    ShowCard();
+    const auto pictureTakesDrops = [picture] {
+        QMimeData data;
+        data.setImageData(QImage(4, 4, QImage::Format_RGB32));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &enter);
+        return enter.isAccepted();
+    };
+    ASSERT_TRUE(pictureTakesDrops());
+
+    for (const auto& c : controls)
+        DetachControlBehaviour(c.control);
+    zip->setFocus();
+    zip->selectAll();
+    QTest::keyClicks(zip, QStringLiteral("2018"));
+    EXPECT_EQ(contacts->State(), TDataSetState::Browse);
+    EXPECT_EQ(Field("place"), QStringLiteral("GENT"));
+    QTest::mouseClick(mail->Button(), Qt::LeftButton);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(zip->contextMenuPolicy(), Qt::DefaultContextMenu);
+    EXPECT_EQ(memo->contextMenuPolicy(), Qt::DefaultContextMenu);
+    EXPECT_EQ(picture->contextMenuPolicy(), Qt::DefaultContextMenu);
+    EXPECT_FALSE(pictureTakesDrops());
+    contacts->Next();
+    EXPECT_NE(mail->text(), QStringLiteral("Peeters")) << "a detached control follows no record";
+    contacts->First();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT Zip FROM Adressen WHERE nummer = 1")).toString(), QStringLiteral("9000"));
+
+    ASSERT_NO_FATAL_FAILURE(attachAll());
+    for (const auto& c : controls)
+        EXPECT_EQ(c.control->findChildren<TFieldLink*>().size(), 1) << c.field;
+    EXPECT_EQ(zip->text(), QStringLiteral("9000"));
+    zip->setFocus();
+    zip->selectAll();
+    QTest::keyClicks(zip, QStringLiteral("2018"));
+    EXPECT_EQ(Field("place"), QStringLiteral("ANTWERPEN"));
+    EXPECT_EQ(place->text(), QStringLiteral("ANTWERPEN"));
+    QTest::mouseClick(mail->Button(), Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(zip->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_TRUE(pictureTakesDrops());
+    EXPECT_EQ(Stored(QStringLiteral("SELECT Zip FROM Adressen WHERE nummer = 1")).toString(), QStringLiteral("2018"));
+    RegisterFieldButtonAction(104, nullptr);
+}
+
+// Kind 105 takes a dropped web address as its value, posted; what the web button would not
+// open is not taken, and the stored address stays.
+TEST_F(CardControls, AWebAddressDroppedOnTheWebFieldIsPosted)
+{
+    auto* web = new TDBEditWBtn(105, &card);
+    web->setGeometry(10, 10, 200, 22);
+    CardContext context;
+    context.source = source.get();
+    ASSERT_TRUE(AttachControlBehaviour(web, 105, QStringLiteral("Web"), context));
+    ShowCard();
+    const struct
+    {
+        const char* url;   // dropped as a link
+        const char* text;  // dropped as text
+        bool taken;
+        const char* stored;
+    } cases[] = {
+        {"https://www.quillon.be/contact", nullptr, true, "https://www.quillon.be/contact"},
+        {nullptr, " www.x.be ", true, "www.x.be"},
+        {"file:///etc/passwd", nullptr, false, "www.x.be"},
+        {nullptr, "javascript:alert(1)", false, "www.x.be"},
+        {"mailto:jan@x.be", nullptr, false, "www.x.be"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url ? c.url : c.text);
+        QMimeData data;
+        if (c.url)
+            data.setUrls({QUrl(QString::fromLatin1(c.url))});
+        else
+            data.setText(QString::fromLatin1(c.text));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(web, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.taken);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(web, &drop);
+        EXPECT_EQ(contacts->State(), TDataSetState::Browse);
+        EXPECT_EQ(Stored(QStringLiteral("SELECT Web FROM Adressen WHERE nummer = 1")).toString(),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(web->text(), QString::fromLatin1(c.stored));
+    }
+    // A record that cannot be written keeps its address.
+    contacts->SetReadOnly(true);
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("https://elders.be"))});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(web, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(Stored(QStringLiteral("SELECT Web FROM Adressen WHERE nummer = 1")).toString(), QStringLiteral("www.x.be"));
+    EXPECT_EQ(web->text(), QStringLiteral("www.x.be"));
+}
+
 #include "cardcontrols_test.moc"
 
 // The card on its panel: screen files made into widgets and read back.
@@ -869,6 +1029,42 @@ TEST_F(CardControls, AScreenFileBecomesTheCardAndIsWrittenBackTheSame)
     ClearCard(&card);
     EXPECT_TRUE(card.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
     EXPECT_EQ(FirstVisibleControl(&card), nullptr);
+}
+
+// The designer takes the whole card: every bound control is unbound, moved as a plain widget,
+// and bound again where it was put; the screen written afterwards has it there.
+TEST_F(CardControls, TheWholeCardIsDetachedForTheDesignerAndAttachedAgain)
+{
+    const QString file = admin() + QStringLiteral("Default.cmp");
+    ASSERT_TRUE(WriteScreenFile(file, SmallCard()));
+    CardContext context{source.get(), admin()};
+    ASSERT_EQ(LoadScreen(&card, file, Columns(), context), ScreenLoad::Loaded);
+    ShowCard();
+    QList<TFieldLink*> links;
+    for (QWidget* widget : card.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (TFieldLink* link = FieldLinkOf(widget))
+            links.append(link);
+    }
+    ASSERT_EQ(links.size(), 7);
+
+    DetachCardBehaviour(&card);
+    for (TFieldLink* link : links)
+        EXPECT_EQ(link->DataSource(), nullptr) << link->FieldName().toStdString();
+    auto* zip = Named<TBlDBEdit>(card, "BlDBEdit1");
+    zip->move(250, 160);
+    EXPECT_FALSE(Named<TDBEditWBtn>(card, "DBEditWBtn")->ButtonActive());
+
+    AttachCardBehaviour(&card, context);
+    for (TFieldLink* link : links)
+        EXPECT_EQ(link->DataSource(), source.get()) << link->FieldName().toStdString();
+    EXPECT_EQ(card.findChildren<TFieldLink*>().size(), 7);
+    EXPECT_EQ(zip->text(), QStringLiteral("9000"));
+    EXPECT_TRUE(Named<TDBEditWBtn>(card, "DBEditWBtn")->ButtonActive());
+    ASSERT_TRUE(SaveScreen(&card, file));
+    for (const CardControl& control : ReadScreenFile(file).controls) {
+        if (control.name == QLatin1String("BlDBEdit1"))
+            EXPECT_EQ(control.bounds.topLeft(), QPoint(250, 160));
+    }
 }
 
 TEST_F(CardControls, AControlOfAColumnTheTableLostIsLeftOffAndToldOnce)

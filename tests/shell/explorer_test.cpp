@@ -198,15 +198,27 @@ TEST_F(Explorer, SearchPanelMovesOnDoubleClickAndRemembersIt)
     EXPECT_FALSE(other.SearchPanelAtBottom());
 }
 
-TEST_F(Explorer, AddAppendsAndCountsWithTheActiveList)
+// Ctrl+N puts a new record in insert state: nothing is stored or counted until it is posted,
+// and a new record nobody touched is dropped.
+TEST_F(Explorer, AddWaitsForThePostAndCountsWithTheActiveList)
 {
     ASSERT_TRUE(explorer->CanAdd());
     int focused = 0;
     explorer->focusFirstCard = [&] { ++focused; };
+    const QString label = Data().FieldByName(QStringLiteral("ComName"))->DisplayLabel();
     ASSERT_TRUE(explorer->AddRecord());
     EXPECT_EQ(focused, 1);
+    EXPECT_EQ(Data().State(), TDataSetState::Insert);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    Data().First();  // moved away untouched
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Adressen"), 7);
+    EXPECT_EQ(explorer->HeadingButton()->text(), label + QStringLiteral(" [7]"));
+
+    ASSERT_TRUE(explorer->AddRecord());
+    Data().FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("Claes"));
+    EXPECT_EQ(explorer->HeadingButton()->text(), label + QStringLiteral(" [7]"));
+    Data().First();  // moving away posts it
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Adressen"), 8);
-    const QString label = Data().FieldByName(QStringLiteral("ComName"))->DisplayLabel();
     EXPECT_EQ(explorer->HeadingButton()->text(), label + QStringLiteral(" [8]"));
     EXPECT_FALSE(Data().FieldByName(QStringLiteral("INLIST"))->AsBoolean());
 
@@ -217,9 +229,22 @@ TEST_F(Explorer, AddAppendsAndCountsWithTheActiveList)
     lists.adjustMemberCount = [&](int, int list, int delta) { members[list] += delta; };
     explorer->SetListHooks(lists);
     ASSERT_TRUE(explorer->AddRecord());
+    Data().Cancel();  // Esc on the card
+    EXPECT_EQ(members.value(3), 0);
+    ASSERT_TRUE(explorer->AddRecord());
     EXPECT_EQ(Current("LISTS"), QStringLiteral("001"));
+    Data().FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("Dewulf"));
+    ASSERT_TRUE(Data().Post());
+    EXPECT_EQ(Current("LISTS"), QStringLiteral("001"));
+    EXPECT_EQ(Current("Name"), QStringLiteral("Dewulf")) << "the explorer is on the new record";
     // Membership lives in LISTS alone; the shared INLIST flag stays false.
     EXPECT_FALSE(Data().FieldByName(QStringLiteral("INLIST"))->AsBoolean());
+    EXPECT_EQ(members.value(3), 1);
+    EXPECT_EQ(explorer->HeadingButton()->text(), label + QStringLiteral(" [1/9]"));
+    // Later posts of the same record count nothing.
+    ASSERT_TRUE(Data().Edit());
+    Data().FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("Dewulf-Peeters"));
+    ASSERT_TRUE(Data().Post());
     EXPECT_EQ(members.value(3), 1);
     EXPECT_EQ(explorer->HeadingButton()->text(), label + QStringLiteral(" [1/9]"));
     // Documents other than templates need the contact chooser: not here.
@@ -229,9 +254,9 @@ TEST_F(Explorer, AddAppendsAndCountsWithTheActiveList)
     EXPECT_TRUE(explorer->CanAdd());
 }
 
-// Until the record card exists, Ctrl+N asks the one value a record is known by and stores
-// nothing the user can't fill in: cancelling or typing nothing adds no record.
-TEST_F(Explorer, AddAsksTheNameOrCodeFirstAndCancelAddsNothing)
+// A record made from another module (the documents' "Nieuw") asks the one value a record is
+// known by and stores nothing the user can't fill in: cancelling or typing nothing adds none.
+TEST_F(Explorer, AddNamedAsksTheNameOrCodeFirstAndCancelAddsNothing)
 {
     const struct
     {
@@ -253,14 +278,14 @@ TEST_F(Explorer, AddAsksTheNameOrCodeFirstAndCancelAddsNothing)
             answer = result;
             typed = text;
             shown.clear();
-            EXPECT_FALSE(explorer->AddRecord());
+            EXPECT_FALSE(explorer->AddNamedRecord());
             EXPECT_EQ(shown, QStringList{QString::fromLatin1(c.prompt)});
             EXPECT_EQ(fx.Scalar(count).toInt(), before);
             EXPECT_EQ(Data().State(), TDataSetState::Browse);
         }
         answer = AskFirst;
         typed = QStringLiteral("  Janssens ");
-        ASSERT_TRUE(explorer->AddRecord());
+        ASSERT_TRUE(explorer->AddNamedRecord());
         EXPECT_EQ(fx.Scalar(count).toInt(), before + 1);
         EXPECT_EQ(Current(c.field), QStringLiteral("Janssens"));
         EXPECT_EQ(fx.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'Janssens'")

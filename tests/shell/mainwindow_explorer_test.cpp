@@ -133,10 +133,14 @@ TEST_F(MainWindowExplorerTest, AddAndDeleteCommandsWorkThroughTheEditMenu)
     }
     ASSERT_TRUE(add && remove);
     EXPECT_TRUE(add->isVisible() && add->isEnabled());
-    // The new record is stored at once and becomes the current one.
+    // The new record waits on the card; posted, it is stored and stays the current one.
     add->trigger();
-    EXPECT_EQ(contacts->State(), TDataSetState::Browse);
+    EXPECT_EQ(contacts->State(), TDataSetState::Insert);
+    EXPECT_EQ(contacts->RecordCount(), before);
+    ASSERT_TRUE(contacts->FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("Claes")));
+    ASSERT_TRUE(contacts->Post());
     EXPECT_EQ(contacts->RecordCount(), before + 1);
+    EXPECT_EQ(contacts->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Claes"));
     EXPECT_GT(contacts->Field(0)->AsInteger(), 1);
 
     // Delete asks first; the collected answer is the first button ("Ja").
@@ -183,6 +187,8 @@ TEST_F(MainWindowExplorerTest, AnActiveSelectionBoundsTheExplorerAndTakesItsNewR
 
     // A record added while the selection is shown joins it and stays in view.
     ASSERT_TRUE(explorer->AddRecord());
+    ASSERT_TRUE(contacts->FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("Claes")));
+    ASSERT_TRUE(contacts->Post());
     EXPECT_EQ(contacts->RecordCount(), 2);
     EXPECT_EQ(selections->Find(number)->count, 2);
     EXPECT_EQ(selections->MemberCount(number), 2);

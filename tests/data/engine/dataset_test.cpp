@@ -285,6 +285,54 @@ TEST_F(EngineTest, HandlersAbortPostDeleteInsertAndScroll)
     EXPECT_EQ(table->RecNo(), 1);
 }
 
+// A window starts a new record with values of its own (a selection's membership): they are
+// defaults like the rules', so the untouched record is dropped, and they are stored when the
+// user fills it in. Watchers learn of each post and cancel after the fact.
+TEST_F(EngineTest, NewRecordDefaultsAreDroppedUntouchedAndStoredWithTheRecord)
+{
+    AddContact(1, QStringLiteral("Aerts"));
+    AddContact(2, QStringLiteral("Bosmans"));
+    auto table = OpenContacts();
+    table->OnNewRecord = [](TDataSet& ds) { ds.FieldByName(QStringLiteral("INLIST"))->SetValue(false); };
+    const auto joinSelection = [](TDataSet& ds) { ds.FieldByName(QStringLiteral("INLIST"))->SetValue(true); };
+    QStringList seen;
+    QObject::connect(table.get(), &TDataSet::recordPosted, [&seen](bool inserted) {
+        seen.append(inserted ? QStringLiteral("posted new") : QStringLiteral("posted"));
+    });
+    QObject::connect(table.get(), &TDataSet::recordCancelled, [&seen](bool inserting) {
+        seen.append(inserting ? QStringLiteral("cancelled new") : QStringLiteral("cancelled"));
+    });
+    const auto stored = [this] { return db->Scalar(QStringLiteral("SELECT count(*) FROM Adressen")).toInt(); };
+
+    ASSERT_TRUE(table->Append(joinSelection));
+    EXPECT_TRUE(table->FieldByName(QStringLiteral("INLIST"))->AsBoolean());
+    EXPECT_FALSE(table->Modified());
+    table->First();
+    EXPECT_EQ(stored(), 2);
+    EXPECT_EQ(table->State(), TDataSetState::Browse);
+
+    ASSERT_TRUE(table->Append(joinSelection));
+    table->FieldByName(QStringLiteral("ComName"))->SetValue(QStringLiteral("Claes"));
+    table->First();
+    EXPECT_EQ(stored(), 3);
+    EXPECT_EQ(db->Scalar(QStringLiteral("SELECT INLIST FROM Adressen WHERE ComName = 'Claes'")).toInt(), 1);
+
+    // An abort in the window's defaults drops the insert like one in the rules'.
+    EXPECT_FALSE(table->Insert([](TDataSet& ds) { ds.Abort(); }));
+    EXPECT_EQ(table->State(), TDataSetState::Browse);
+
+    ASSERT_TRUE(table->Edit());
+    table->FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("x"));
+    table->Cancel();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("cancelled new"), QStringLiteral("posted new"), QStringLiteral("cancelled")}));
+    // A refused post is no post.
+    table->BeforePost = [](TDataSet& ds) { ds.Abort(); };
+    ASSERT_TRUE(table->Edit());
+    table->FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("y"));
+    EXPECT_FALSE(table->Post());
+    EXPECT_EQ(seen.size(), 3);
+}
+
 TEST_F(EngineTest, PostErrorHandlerDecides)
 {
     Exec("CREATE TABLE Strict (id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
