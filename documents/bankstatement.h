@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One movement of a bank statement, as every statement reader gives it: plain values, amounts
 // in whole cents (positive = money received, negative = money paid).
@@ -41,3 +42,17 @@ bool ReadStatementFile(const QString& fileName, QByteArray* bytes, QString* erro
 
 // An IBAN or account number without spaces, in capitals: how accounts are compared.
 QString CompactAccount(const QString& account);
+
+// Whether two accounts are the same: equal when compacted, or a Belgian account number of 12
+// digits and the Belgian IBAN that holds it.
+bool SameAccount(const QString& a, const QString& b);
+
+// Empty when every line is on one of the user's own accounts; otherwise the message naming
+// the file and the unknown account.
+QString CheckOwnAccounts(const QList<StatementLine>& lines, const QStringList& ownAccounts, const QString& fileName);
+
+// A stored amount (a double of the documents table) in whole cents, rounded once.
+qint64 CentsOfStoredAmount(double amount);
+
+// Cents as the user reads them: "1234,50", "-0,05".
+QString CentsText(qint64 cents);

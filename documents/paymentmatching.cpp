@@ -6,14 +6,12 @@
 #include "data/engine/engine_rows.h"
 #include "data/engine/engine_statement.h"
 #include "documents/documentheader.h"
-#include "documents/money.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -27,18 +25,6 @@ QString DigitsOf(const QString& text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             digits.append(c);
     return digits;
-}
-
-// A stored amount in whole cents, rounded once.
-qint64 CentsOfAmount(double amount)
-{
-    return std::llround(RoundHalfUp(2, amount) * 100.0);
-}
-
-QString MoneyText(qint64 cents)
-{
-    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
-    return sign + QStringLiteral("%1,%2").arg(qAbs(cents) / 100).arg(qAbs(cents) % 100, 2, 10, QLatin1Char('0'));
 }
 
 // A document number as numbers are looked up: in capitals, without spaces.
@@ -90,6 +76,11 @@ QString NameKey(const QString& name)
     return words.join(QLatin1Char(' '));
 }
 
+qint64 DueCents(bool vatInclusive, double total, double vatCoefficient, double prepaid)
+{
+    return CentsOfStoredAmount(vatInclusive ? total : total * vatCoefficient) - CentsOfStoredAmount(prepaid);
+}
+
 bool LoadOpenDocuments(TDatabase& db, bool vatInclusive, const QString& currency, QList<OpenDocument>* documents,
                        QString* error)
 {
@@ -118,8 +109,7 @@ bool LoadOpenDocuments(TDatabase& db, bool vatInclusive, const QString& currency
             d.number = row.at(1).toString();
             d.type = row.at(2).toInt();
             d.contactId = row.at(3).toLongLong();
-            const double total = vatInclusive ? row.at(4).toDouble() : row.at(4).toDouble() * row.at(5).toDouble();
-            d.dueCents = CentsOfAmount(total) - CentsOfAmount(row.at(6).toDouble());
+            d.dueCents = DueCents(vatInclusive, row.at(4).toDouble(), row.at(5).toDouble(), row.at(6).toDouble());
             if (d.dueCents <= 0)
                 return;
             d.referenceDigits = DigitsOf(row.at(7).toString());
@@ -228,10 +218,10 @@ PaymentProposal PaymentMatcher::Proposal(const StatementLine& line, int index, c
     proposal.ticked = reason == MatchReason::Reference || amount == document.dueCents;
     if (amount < document.dueCents) {
         proposal.reasonText += QStringLiteral("; ") + FillPlaceholders(Translate(NL("gedeeltelijk betaald, nog %s open")),
-                                                {MoneyText(document.dueCents - amount)});
+                                                {CentsText(document.dueCents - amount)});
     } else if (amount > document.dueCents) {
         proposal.overpaidCents = amount - document.dueCents;
-        proposal.reasonText += QStringLiteral("; ") + FillPlaceholders(Translate(NL("%s te veel betaald")), {MoneyText(proposal.overpaidCents)});
+        proposal.reasonText += QStringLiteral("; ") + FillPlaceholders(Translate(NL("%s te veel betaald")), {CentsText(proposal.overpaidCents)});
     }
     return proposal;
 }

@@ -23,6 +23,10 @@ struct OpenDocument
     QString contactIban;         // the contact's account, compacted
 };
 
+// What is still due on a document, in cents: its total with VAT (F_TOTVAL, times F_VATCOEF when
+// the totals are kept without VAT) less F_PREPAYED.
+qint64 DueCents(bool vatInclusive, double total, double vatCoefficient, double prepaid);
+
 // Every unpaid sales invoice and credit note in `currency` (F_CURRENCY, an empty one counting
 // as it), read in one query. `vatInclusive` says whether F_TOTVAL holds the total with VAT
 // (the administration's VATINC setting); otherwise F_VATCOEF gives it.

@@ -3,11 +3,9 @@
 #include "data/engine/connection.h"
 #include "data/engine/engine_rows.h"
 #include "data/engine/engine_statement.h"
-#include "documents/money.h"
+#include "documents/paymentmatching.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
-
-#include <cmath>
 
 namespace {
 
@@ -19,19 +17,6 @@ QString KeyCondition()
 QVariantList KeyValues(const StatementLine& line)
 {
     return {CompactAccount(line.account), line.statementNumber, line.sequence, line.detail};
-}
-
-qint64 Cents(const QVariant& amount)
-{
-    return std::llround(RoundHalfUp(2, amount.toDouble()) * 100.0);
-}
-
-QString MoneyText(qint64 cents)
-{
-    return QStringLiteral("%1%2,%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(qAbs(cents) / 100)
-        .arg(qAbs(cents) % 100, 2, 10, QLatin1Char('0'));
 }
 
 // The line's amount on its document: the amount due shrinks, paid once it is 0.
@@ -48,21 +33,23 @@ bool BookOne(TDatabase& db, bool vatInclusive, const PaymentToBook& payment, qin
                                   {QString::number(payment.line.sequence)});
         return false;
     }
-    const qint64 total = Cents(vatInclusive ? document.at(0).toDouble() : document.at(0).toDouble() * document.at(1).toDouble());
-    const qint64 prepaid = Cents(document.at(2));
-    const qint64 due = document.at(3).toInt() != 0 ? 0 : qMax<qint64>(0, total - prepaid);
+    const qint64 prepaid = CentsOfStoredAmount(document.at(2).toDouble());
+    const bool wasPaid = document.at(3).toInt() != 0;
+    const qint64 due = wasPaid ? 0
+                               : qMax<qint64>(0, DueCents(vatInclusive, document.at(0).toDouble(),
+                                                          document.at(1).toDouble(), document.at(2).toDouble()));
     const qint64 amount = qAbs(payment.line.cents);
     *overpaid = qMax<qint64>(0, amount - due);
     QString notes = document.at(4).toString();
     if (*overpaid > 0) {
         const QString note = FillPlaceholders(Translate(NL("Te veel betaald: %s (rekeninguittreksel %s, lijn %s)")),
-                                              {MoneyText(*overpaid), payment.line.statementNumber,
+                                              {CentsText(*overpaid), payment.line.statementNumber,
                                                QString::number(payment.line.sequence)});
         notes = notes.isEmpty() ? note : notes + QLatin1Char('\n') + note;
     }
     const bool paid = amount >= due;
     return db.Exec(QStringLiteral("UPDATE factuur SET F_PREPAYED = ?, F_PAYED = ?, F_NOTES = ? WHERE F_ID = ?"),
-                   {double(prepaid + amount) / 100.0, paid || document.at(3).toInt() != 0 ? 1 : 0, notes, payment.documentId},
+                   {double(prepaid + amount) / 100.0, paid || wasPaid ? 1 : 0, notes, payment.documentId},
                    error)
            && db.Exec(QStringLiteral("INSERT INTO %1 (BB_ACCOUNT, BB_STATEMENT, BB_SEQUENCE, BB_DETAIL, BB_FID, BB_CENTS, "
                                      "BB_OVERPAID, BB_DATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")

@@ -1,10 +1,14 @@
 #include "documents/statementbooking.h"
 
 #include "bankfixture.h"
+#include "codafixture.h"
 #include "data/tabletemplate.h"
+#include "documents/codareader.h"
 #include "documents/documentheader.h"
+#include "documents/paymentmatching.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -182,4 +186,64 @@ TEST_F(StatementBookingTest, AKilledBookingLeavesAllOrNothing)
         EXPECT_TRUE(finished.readAllStandardOutput().contains(expected)) << expected;
         EXPECT_EQ(paidAndBooked(), (QPair<int, int>(kLines, kLines)));
     }
+}
+
+// A statement read from its file pays three invoices (by reference, by number in the text, by
+// amount from the customer's account); the same file read again books nothing, and a later
+// file repeating that statement books only its new statement.
+TEST_F(StatementBookingTest, AStatementFileReadTwiceOrOverlappingPaysEachInvoiceOnce)
+{
+    const auto statement12 = [](CodaFile& coda) {
+        coda.Header();
+        coda.Opening(12, 0);
+        coda.Movement(1, 12100, StructuredReference(QStringLiteral("F2026/0001")).remove(QRegularExpression(QStringLiteral("\\D"))).toLatin1(), {});
+        coda.Movement(2, 5000, {}, "factuur F2026/0002 van mei");
+        coda.Movement(3, -4550, {}, "huur", "BE62510007547061", "VASTGOED NV");
+        coda.Closing(12);
+        coda.Trailer();
+    };
+    CodaFile first;
+    statement12(first);
+    CodaFile overlapping;
+    statement12(overlapping);
+    overlapping.Header();
+    overlapping.Opening(13, 12550);
+    overlapping.Movement(1, 9999, {}, "juni", "BE71096123456769", "JANSSENS PETER");
+    overlapping.Closing(13);
+    overlapping.Trailer();
+
+    auto db = fx.OpenDatabase();
+    const auto readAndBook = [&](const CodaFile& file) {
+        const StatementRead read = ReadCoda(file.bytes(), QStringLiteral("uittreksel.cod"));
+        EXPECT_TRUE(read.ok()) << read.error.toStdString();
+        EXPECT_EQ(CheckOwnAccounts(read.lines, {QStringLiteral("BE68 5390 0754 7034")}, QStringLiteral("uittreksel.cod")),
+                  QString());
+        QList<OpenDocument> open;
+        EXPECT_TRUE(LoadOpenDocuments(*db, true, QStringLiteral("EUR"), &open));
+        QList<PaymentToBook> ticked;
+        for (const PaymentProposal& proposal : PaymentMatcher(open).ProposeAll(read.lines))
+            if (proposal.ticked)
+                ticked.append({read.lines.at(proposal.line), proposal.documentId});
+        return BookPayments(*db, true, ticked);
+    };
+
+    const BookingResult booked = readAndBook(first);
+    ASSERT_TRUE(booked.ok) << booked.error.toStdString();
+    EXPECT_EQ(booked.booked, 2);
+    EXPECT_TRUE(Of(101).paid);
+    EXPECT_TRUE(Of(102).paid);
+    EXPECT_FALSE(Of(103).paid);
+
+    // Paid invoices are no longer open: the same file proposes and books nothing.
+    const BookingResult again = readAndBook(first);
+    EXPECT_EQ(again.booked + again.alreadyBooked, 0);
+    const StatementRead reread = ReadCoda(first.bytes(), QStringLiteral("uittreksel.cod"));
+    EXPECT_EQ(CountBookedLines(*db, reread.lines), 2);
+
+    const BookingResult overlap = readAndBook(overlapping);
+    ASSERT_TRUE(overlap.ok) << overlap.error.toStdString();
+    EXPECT_EQ(overlap.booked, 1);
+    EXPECT_TRUE(Of(103).paid);
+    EXPECT_EQ(Of(101).prepaid, 12100);
+    EXPECT_EQ(BookedRows(), 3);
 }
