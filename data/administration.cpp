@@ -4,6 +4,8 @@
 #include "data/dm.h"
 #include "data/documentreferences.h"
 #include "data/modules.h"
+#include "data/tabletemplate.h"
+#include "documents/statementbooking.h"
 #include "foundation/files.h"
 #include "foundation/settingsfile.h"
 #include "foundation/textutil.h"
@@ -95,6 +97,9 @@ bool TAdministration::BindTables()
     // Before the documents are read, so they see the column. A failure is tried again at the
     // next opening; until then the invoices simply have no reference.
     AddStructuredReferences(*db);
+    // Older administrations get the table of booked statement lines; without it nothing is
+    // booked from a statement.
+    CreateAdministrationTable(db->sql(), kBookedLinesTable);
     auto openTable = [this](TTable* table) {
         if (table->Open())
             return true;

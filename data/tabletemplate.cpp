@@ -3,6 +3,7 @@
 #include "data/engine/engine_statement.h"
 #include "data/engine/sqlcondition.h"
 #include "data/engine/schema.h"
+#include "documents/statementbooking.h"
 #include "foundation/files.h"
 #include "foundation/records.h"
 #include "foundation/settingsfile.h"
@@ -435,6 +436,14 @@ QList<TableDefinition> AdministrationTables()
          {},
          {{QStringLiteral("indFNR"), {QStringLiteral("FL_FNR")}, false},
           {QStringLiteral("iAdr8"), {QStringLiteral("FL_PID")}, false}}},
+        {kBookedLinesTable,
+         {Col("BB_ID", dtInteger), Col("BB_ACCOUNT", dtText, 34), Col("BB_STATEMENT", dtText, 35),
+          Col("BB_SEQUENCE", dtInteger), Col("BB_DETAIL", dtInteger), Col("BB_FID", dtInteger), Col("BB_CENTS", dtInteger),
+          Col("BB_OVERPAID", dtInteger), Col("BB_DATE", dtDate)},
+         {},
+         {{QStringLiteral("iBB1"), {QStringLiteral("BB_ACCOUNT"), QStringLiteral("BB_STATEMENT"), QStringLiteral("BB_SEQUENCE"),
+                                    QStringLiteral("BB_DETAIL")}, false},
+          {QStringLiteral("iBB2"), {QStringLiteral("BB_FID")}, false}}},
     };
 }
 
@@ -465,6 +474,16 @@ bool CreateTableIfMissing(QSqlDatabase db, const TableDefinition& table, QString
         if (!Run(db, CreateIndexSql(table.name, index.name, index.fields, index.caseInsensitive), error))
             return false;
     return savepoint.Release(error);
+}
+
+bool CreateAdministrationTable(QSqlDatabase db, const QString& name, QString* error)
+{
+    for (const TableDefinition& table : AdministrationTables())
+        if (table.name == name)
+            return CreateTableIfMissing(db, table, error);
+    if (error)
+        *error = QStringLiteral("no administration table %1").arg(name);
+    return false;
 }
 
 bool CreateAdministrationTables(QSqlDatabase db, QString* error)

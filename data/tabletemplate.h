@@ -97,8 +97,10 @@ FieldDefinition ColumnDefinition(const QString& name, int dataType, int size = 0
 bool CreateTableIfMissing(QSqlDatabase db, const TableDefinition& table, QString* error = nullptr);
 
 // Creates the administration's fixed tables that are not there yet: categorieA, categorieP,
-// Log, factuur and faclijn, with their indexes.
+// Log, factuur, faclijn and the booked statement lines, with their indexes.
 bool CreateAdministrationTables(QSqlDatabase db, QString* error = nullptr);
+// The same for one of them, by name: how a table added later reaches older administrations.
+bool CreateAdministrationTable(QSqlDatabase db, const QString& name, QString* error = nullptr);
 
 // Copies the files listed in install/makenewadmin.ini (field 2 source, field 3 target) into a
 // new administration folder; existing files are kept.

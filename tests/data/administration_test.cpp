@@ -76,6 +76,18 @@ TEST_F(Administration, OpensWithItsTables)
     EXPECT_EQ(dm.Database(), nullptr);
 }
 
+// An administration made before statements were booked gets the table of booked lines when
+// it is opened.
+TEST_F(Administration, OpeningAddsTheTableOfBookedStatementLines)
+{
+    fx.Exec(QStringLiteral("DROP TABLE bankboeking"));
+    auto admin = Open();
+    ASSERT_EQ(admin->Status(), asOpen) << admin->StatusReason().toStdString();
+    EXPECT_TRUE(dm.Database()->TableExists(QStringLiteral("bankboeking")));
+    EXPECT_TRUE(dm.Database()->Exec(QStringLiteral("INSERT INTO bankboeking (BB_ACCOUNT, BB_STATEMENT, BB_SEQUENCE, "
+                                                   "BB_DETAIL, BB_FID, BB_CENTS) VALUES ('BE1', '2026-001', 1, 0, 1, 100)")));
+}
+
 TEST(AdministrationStatus, MissingFolderGivesOneAndCreatesNothing)
 {
     StoreFixture fx;

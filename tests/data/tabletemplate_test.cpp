@@ -300,7 +300,7 @@ TEST_F(TemplateCreation, FixedTablesOfTheAdministration)
 {
     auto db = fx.OpenDatabase();
     ASSERT_TRUE(db);
-    for (const char* table : {"categorieA", "categorieP", "Log", "factuur", "faclijn"})
+    for (const char* table : {"categorieA", "categorieP", "Log", "factuur", "faclijn", "bankboeking"})
         EXPECT_TRUE(db->TableExists(QString::fromLatin1(table))) << table;
     for (const char* column : {"cnr", "categorie", "aantal", "ima", "dyna", "dynax"})
         EXPECT_TRUE(db->Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('categorieP') WHERE name = ?"),
