@@ -371,8 +371,9 @@ TEST_F(DataModule, EveryStandaardColumnHasALabelInEachLanguage)
                 const QString label = t.table->FieldByName(column.name)->DisplayLabel();
                 SCOPED_TRACE(QStringLiteral("%1 %2 in language %3").arg(QString::fromLatin1(t.file), column.name).arg(language).toStdString());
                 EXPECT_FALSE(label.trimmed().isEmpty());
-                if (!ownWords.contains(column.name))
+                if (!ownWords.contains(column.name)) {
                     EXPECT_NE(label, column.name);
+                }
                 ++checked;
             }
         }

@@ -224,8 +224,9 @@ TEST_F(Fields, RefusedNamesChangeNothing)
         EXPECT_TRUE(AddNewField((this->*c.context)(), c.name, c.code, 30).isEmpty());
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.first().contains(c.message)) << messages.first().toStdString();
-        if (c.message == invalid)
+        if (c.message == invalid) {
             EXPECT_TRUE(messages.first().startsWith(QLatin1Char('<') + c.name + QLatin1Char('>')));
+        }
     }
     EXPECT_EQ(DatLines(), contactsDat);
     EXPECT_EQ(DatLines(QStringLiteral("Products")), productsDat);

@@ -44,8 +44,9 @@ void ExpectControlsBound(const TableTemplate& t)
         EXPECT_EQ(SeparatorCount(line), 9) << line.toStdString();
         const int kind = FieldOf(line, 2).toInt();
         const bool bound = kind != 7 && kind != 8 && kind != 9 && (kind < 200 || kind > 1000);
-        if (bound)
+        if (bound) {
             EXPECT_TRUE(names.contains(FieldOf(line, 1))) << line.toStdString();
+        }
     }
 }
 
@@ -130,8 +131,9 @@ TEST(Template, ShippedContactsTemplateHasEveryColumnTheRulesUse)
     EXPECT_EQ(FindIndex(t, QStringLiteral("iadr5"))->fields, QStringList{QStringLiteral("ComName")});
     for (const TemplateIndex& index : t.indexes) {
         const int n = index.name.mid(4).toInt();
-        if (!index.name.isEmpty())
+        if (!index.name.isEmpty()) {
             EXPECT_EQ(index.fields, QStringList{names.value(n)}) << index.name.toStdString();
+        }
     }
     ExpectControlsBound(t);
 }
@@ -189,8 +191,9 @@ TEST_F(TemplateCreation, TableColumnsAndDefinitionFileFollowTheTemplate)
         int size = 0;
         EXPECT_EQ(q.value(1).toString(), t.fields.at(i).name);
         EXPECT_EQ(DataTypeOfDeclared(q.value(2).toString(), &size), t.fields.at(i).dataType) << t.fields.at(i).name.toStdString();
-        if (t.fields.at(i).dataType == 1)
+        if (t.fields.at(i).dataType == 1) {
             EXPECT_EQ(size, t.fields.at(i).size);
+        }
         ++i;
     }
     EXPECT_EQ(i, t.fields.size());
@@ -330,8 +333,9 @@ TEST(Template, LanguageVariantsDifferOnlyInCaptions)
                 const QString& a = dutch.controls.at(i);
                 const QString& b = variant.controls.at(i);
                 EXPECT_EQ(FieldOf(a, 2), FieldOf(b, 2));
-                if (FieldOf(a, 2) != u"7")
+                if (FieldOf(a, 2) != u"7") {
                     EXPECT_EQ(a, b);
+                }
             }
         }
     }

@@ -414,8 +414,9 @@ TEST_F(DocumentCopyTest, TheTemplateIndexKeepsEveryFieldWhateverTheNotesHold)
         EXPECT_EQ(fields.size(), 12) << line.toStdString();
         const int id = fields.value(1).toInt();
         for (const auto& t : templates) {
-            if (t.id == id)
+            if (t.id == id) {
                 EXPECT_EQ(UnescapeTemplateField(fields.value(3)), QString::fromUtf8(t.notes));
+            }
         }
     }
     EXPECT_EQ(TemplateNames(*dm.Database()).size(), 4);

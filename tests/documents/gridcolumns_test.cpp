@@ -96,8 +96,9 @@ TEST_F(GridColumnsTest, ToggleHidesAShownFieldAndAppendsAHiddenOneKeepingTheGrid
     const QList<GridLayoutLine> withEuro = ToggleGridColumn(lines, shown, widths, 4);
     EXPECT_EQ(Fields(BuildGridColumns(withEuro, QStringLiteral("EUR"))), QList<int>({3, 1, 2, 5, 6, 9, 4}));
     for (const GridLayoutLine& line : withEuro) {
-        if (line.field == 1)
+        if (line.field == 1) {
             EXPECT_EQ(line.width, 64);
+        }
     }
     const QList<GridLayoutLine> withoutVat = ToggleGridColumn(lines, shown, widths, 5);
     EXPECT_EQ(Fields(BuildGridColumns(withoutVat, QStringLiteral("EUR"))), QList<int>({3, 1, 2, 6, 9}));
