@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/benchhome.h"
+#include "bench/benchwindow.h"
 #include "bench/plainsqlite.h"
 #include "data/dm.h"
 #include "data/engine/busyretry.h"
@@ -185,10 +186,7 @@ int main(int argc, char** argv)
     BenchHome bench;
     if (!PrepareBenchHome(app.arguments(), temporary, "automation_bench", &bench))
         return 1;
-    SetProgramFolder(bench.home);
-    EnsureHomeFolder();
-    LoadTranslations(ProgramFolder() + QStringLiteral("dll/Strings.DAT"));
-    WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), bench.name);
+    UseBenchAdministration(bench);
     const QString adminFile = DataFolder() + bench.name + QStringLiteral("/admin.sqlite");
     const int document = AddLongDocument(adminFile);
     const std::vector<int> contacts = SomeContacts(adminFile, 200);
@@ -206,13 +204,9 @@ int main(int argc, char** argv)
     }
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
 
-    auto window = std::make_unique<TfrmMain>();
-    window->keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
-    if (!window->StartUp()) {
-        std::fprintf(stderr, "automation_bench: the administration did not open\n");
+    auto window = StartBenchWindow("automation_bench");
+    if (!window)
         return 1;
-    }
-    window->show();
     window->activateWindow();
     TAutomationService service(*window);
     QString why;

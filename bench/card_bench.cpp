@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include "bench/benchhome.h"
+#include "bench/benchwindow.h"
 #include "bench/plainsqlite.h"
 #include "cards/screenbuild.h"
 #include "cards/screenfile.h"
@@ -99,16 +100,11 @@ Measured PostcodeLookups(TDatabase& db, sqlite3* plainShared)
 // the card are painted; beside plain SQL reading the rows the steps landed on.
 bool HoldingDown(const BenchHome& bench, sqlite3* plainAdmin, Measured* out)
 {
-    EnsureHomeFolder();
-    LoadTranslations(ProgramFolder() + QStringLiteral("dll/Strings.DAT"));
-    WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), bench.name);
-    WriteSetting(OvraIni(), QStringLiteral("MAINPOS"), QStringLiteral("|0|0|1024|700|"));
-    TfrmMain window;
-    // The bench ends without the exit backups of 100,000 contacts.
-    window.keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
-    if (!window.StartUp())
+    UseBenchAdministration(bench);
+    const auto started = StartBenchWindow("card_bench");
+    if (!started)
         return false;
-    window.show();
+    TfrmMain& window = *started;
     QApplication::processEvents();
     window.repaint();
     TExplorer* explorer = window.Explorer();

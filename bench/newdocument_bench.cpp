@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/benchhome.h"
+#include "bench/benchwindow.h"
 #include "data/dm.h"
 #include "data/engine/busyretry.h"
 #include "data/engine/connection.h"
@@ -50,20 +51,10 @@ int main(int argc, char** argv)
     BenchHome bench;
     if (!PrepareBenchHome(app.arguments(), temporary, "newdocument_bench", &bench))
         return 1;
-    SetProgramFolder(bench.home);
-    EnsureHomeFolder();
-    LoadTranslations(ProgramFolder() + QStringLiteral("dll/Strings.DAT"));
-    WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), bench.name);
-    WriteSetting(OvraIni(), QStringLiteral("MAINPOS"), QStringLiteral("|0|0|1024|700|"));
-
-    auto w = std::make_unique<TfrmMain>();
-    // The bench ends without the exit backups of 100,000 contacts.
-    w->keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
-    if (!w->StartUp()) {
-        std::fprintf(stderr, "newdocument_bench: the administration did not open\n");
+    UseBenchAdministration(bench);
+    const auto w = StartBenchWindow("newdocument_bench");
+    if (!w)
         return 1;
-    }
-    w->show();
     w->SwitchModule(7, 1, -1);
     QApplication::processEvents();
     TDatabase& db = *w->DataModule()->Database();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/benchhome.h"
+#include "bench/benchwindow.h"
 #include "data/dm.h"
 #include "data/engine/busyretry.h"
 #include "data/engine/connection.h"
@@ -70,20 +71,10 @@ int main(int argc, char** argv)
     BenchHome bench;
     if (!PrepareBenchHome(app.arguments(), temporary, "selectionspage_bench", &bench))
         return 1;
-    SetProgramFolder(bench.home);
-    EnsureHomeFolder();
-    LoadTranslations(ProgramFolder() + QStringLiteral("dll/Strings.DAT"));
-    WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), bench.name);
-    WriteSetting(OvraIni(), QStringLiteral("MAINPOS"), QStringLiteral("|0|0|1024|700|"));
-
-    auto w = std::make_unique<TfrmMain>();
-    // The bench ends without the exit backups of 100,000 contacts.
-    w->keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
-    if (!w->StartUp()) {
-        std::fprintf(stderr, "selectionspage_bench: the administration did not open\n");
+    UseBenchAdministration(bench);
+    const auto w = StartBenchWindow("selectionspage_bench");
+    if (!w)
         return 1;
-    }
-    w->show();
     Settle(*w);
     TSelections& selections = *w->Selections()->Of(1);
     TDatabase& db = *w->DataModule()->Database();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/benchhome.h"
+#include "bench/benchwindow.h"
 #include "data/engine/busyretry.h"
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
@@ -65,13 +66,8 @@ int main(int argc, char** argv)
     BenchHome bench;
     if (!PrepareBenchHome(args, temporary, "startup_bench", &bench))
         return 1;
-    const QString home = bench.home;
     const QString name = bench.name;
-    SetProgramFolder(home);
-    EnsureHomeFolder();
-    LoadTranslations(ProgramFolder() + QStringLiteral("dll/Strings.DAT"));
-    WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), name);
-    WriteSetting(OvraIni(), QStringLiteral("MAINPOS"), QStringLiteral("|0|0|1024|700|"));
+    UseBenchAdministration(bench);
 
     const int rounds = 5;
     std::vector<double> start;
@@ -82,14 +78,9 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
         timer.start();
-        auto w = std::make_unique<TfrmMain>();
-        // The bench ends without the exit backups of 100,000 contacts.
-        w->keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
-        if (!w->StartUp()) {
-            std::fprintf(stderr, "startup_bench: the administration did not open\n");
+        auto w = StartBenchWindow("startup_bench");
+        if (!w)
             return 1;
-        }
-        w->show();
         Settle(*w);
         start.push_back(timer.nsecsElapsed() / 1e6);
         firstCaption = w->findChild<QLabel*>(QStringLiteral("labMainCap"))->text();
