@@ -119,7 +119,8 @@ int main(int argc, char** argv)
     factuur.SetProductFiller(ProductFillerOn([&] { return dm.Database(); }, [&] { return folder; }));
     page.Bind(&factuur, &dm);
     page.show();
-    QTest::qWaitForWindowExposed(&page);
+    if (!QTest::qWaitForWindowExposed(&page))
+        std::fprintf(stderr, "documentpage_bench: the page was not shown\n");
     QStringList codes;
     ForEachRow(db, QStringLiteral("SELECT P_CODE FROM Products ORDER BY P_ID LIMIT 1000"), {},
                [&codes](const QVariantList& row) { codes.append(row.value(0).toString()); });

@@ -45,40 +45,22 @@ long PeakRssKb()
     return 0;
 }
 
-ReportElement Element(ElementKind kind, const QString& text, QRect rect)
-{
-    ReportElement element;
-    element.kind = kind;
-    element.text = text;
-    element.rect = rect;
-    return element;
-}
-
-ReportBand Band(BandKind kind, int height, QList<ReportElement> elements)
-{
-    ReportBand band;
-    band.kind = kind;
-    band.height = height;
-    band.elements = std::move(elements);
-    return band;
-}
-
 ReportTemplate ContactList()
 {
     ReportTemplate report; // A4
-    ReportElement title = Element(ElementKind::Text, QStringLiteral("Klantenlijst"), {0, 0, 300, 24});
+    ReportElement title = MakeElement(ElementKind::Text, QStringLiteral("Klantenlijst"), {0, 0, 300, 24});
     title.font.pointSize = 14;
     title.font.bold = true;
-    report.bands.append(Band(BandKind::PageHeader, kHeaderHeight,
-        {title, Element(ElementKind::Line, {}, {0, 34, 718, 0})}));
-    ReportElement number = Element(ElementKind::Field, QStringLiteral("nummer"), {0, 0, 60, 18});
+    report.bands.append(MakeBand(BandKind::PageHeader, kHeaderHeight,
+        {title, MakeElement(ElementKind::Line, {}, {0, 34, 718, 0})}));
+    ReportElement number = MakeElement(ElementKind::Field, QStringLiteral("nummer"), {0, 0, 60, 18});
     number.align = TextAlign::Right;
-    report.bands.append(Band(BandKind::Detail, kRowHeight,
-        {number, Element(ElementKind::Field, QStringLiteral("ComName"), {80, 0, 330, 18}),
-         Element(ElementKind::Field, QStringLiteral("Zip"), {420, 0, 60, 18}),
-         Element(ElementKind::Field, QStringLiteral("Place"), {490, 0, 228, 18})}));
-    report.bands.append(Band(BandKind::PageFooter, kFooterHeight,
-        {Element(ElementKind::Expression, QStringLiteral("'Pagina ' + PAGE + ' van ' + PAGECOUNT"),
+    report.bands.append(MakeBand(BandKind::Detail, kRowHeight,
+        {number, MakeElement(ElementKind::Field, QStringLiteral("ComName"), {80, 0, 330, 18}),
+         MakeElement(ElementKind::Field, QStringLiteral("Zip"), {420, 0, 60, 18}),
+         MakeElement(ElementKind::Field, QStringLiteral("Place"), {490, 0, 228, 18})}));
+    report.bands.append(MakeBand(BandKind::PageFooter, kFooterHeight,
+        {MakeElement(ElementKind::Expression, QStringLiteral("'Pagina ' + PAGE + ' van ' + PAGECOUNT"),
                  {0, 6, 300, 18})}));
     return report;
 }

@@ -103,6 +103,11 @@ struct ReportBand
     bool operator==(const ReportBand&) const = default;
 };
 
+// An element of a kind with its text (or field, or expression) at rect, the rest default.
+ReportElement MakeElement(ElementKind kind, const QString& text, QRect rect);
+// A band of a kind and height holding elements.
+ReportBand MakeBand(BandKind kind, int height, QList<ReportElement> elements);
+
 // A group: header and footer around the rows that share the expression's value.
 struct ReportGroup
 {

@@ -59,12 +59,8 @@ TdlChangeInvTotal::TdlChangeInvTotal(const TFactuur& document, double net, doubl
     m_lines->setChecked(true);
     column->addWidget(m_lines);
     column->addWidget(m_discount);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(Translate(NL("OK")));
-    buttons->button(QDialogButtonBox::Cancel)->setText(Translate(NL("Annuleren")));
+    auto* buttons = OkCancelButtons(this);
     column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TdlChangeInvTotal::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_net, &QLineEdit::textEdited, this, &TdlChangeInvTotal::NetEdited);
     connect(m_gross, &QLineEdit::textEdited, this, &TdlChangeInvTotal::GrossEdited);
     m_net->setText(AmountText(net));

@@ -41,13 +41,9 @@ TdlChangeRates::TdlChangeRates(const QString& code, const QString& rate, const Q
     m_decimals = MakeEdit(this, "edDecimalen", decimals, QStringLiteral("^[0-9]{0,2}$"), 2);
     form->addRow(Translate(NL("Aantal Decimalen")), m_decimals);
     column->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = OkCancelButtons(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
-    m_ok->setText(Translate(NL("OK")));
-    buttons->button(QDialogButtonBox::Cancel)->setText(Translate(NL("Annuleren")));
     column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TdlChangeRates::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TdlChangeRates::reject);
     (codeEditable ? m_code : m_rate)->setFocus();
 }
 

@@ -35,13 +35,9 @@ TfrmGetBack::TfrmGetBack(double dueEuro, const CurrencyBook& currencies, const Q
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*[.,]?[0-9]*$")), m_amount));
     form->addRow(Translate(NL("Bedrag")), m_amount);
     column->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = OkCancelButtons(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
-    m_ok->setText(Translate(NL("OK")));
-    buttons->button(QDialogButtonBox::Cancel)->setText(Translate(NL("Annuleren")));
     column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmGetBack::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TfrmGetBack::reject);
     m_amount->setFocus();
 }
 

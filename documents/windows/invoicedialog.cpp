@@ -104,12 +104,8 @@ TdlInvoice::TdlInvoice(const Surroundings& surroundings, QWidget* parent)
     m_notes->setObjectName(QStringLiteral("memoNotes"));
     column->addWidget(m_notes, 1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(Translate(NL("OK")));
-    buttons->button(QDialogButtonBox::Cancel)->setText(Translate(NL("Annuleren")));
+    auto* buttons = OkCancelButtons(this);
     column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TdlInvoice::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TdlInvoice::reject);
     connect(m_addText, &QPushButton::clicked, this, &TdlInvoice::AppendStandardText);
     connect(m_storeText, &QPushButton::clicked, this, &TdlInvoice::StoreStandardText);
     connect(m_texts, &QComboBox::currentIndexChanged, this, [this](int index) {

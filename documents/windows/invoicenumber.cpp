@@ -80,14 +80,10 @@ TdlInvoiceNumber::TdlInvoiceNumber(const QString& adminIni, int documentType, QW
     m_standard->setObjectName(QStringLiteral("btnStandaard"));
     m_standard->setAutoDefault(false);
     column->addWidget(m_standard);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = OkCancelButtons(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
-    m_ok->setText(Translate(NL("OK")));
-    buttons->button(QDialogButtonBox::Cancel)->setText(Translate(NL("Annuleren")));
     column->addWidget(buttons);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &TdlInvoiceNumber::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TdlInvoiceNumber::reject);
     connect(m_text, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_numbering.pattern.prefix = text;
         Refresh();

@@ -1,7 +1,9 @@
 #include "foundation/widgets/defaultdialog.h"
 
+#include <QDialogButtonBox>
 #include <QHideEvent>
 #include <QLayout>
+#include <QPushButton>
 #include <QShowEvent>
 
 #include "foundation/homefolder.h"
@@ -68,4 +70,14 @@ void TfrmDefaultDialog::RestorePlacement()
 void TfrmDefaultDialog::SavePlacement() const
 {
     SaveWindowPlacement(x(), y(), width(), height(), QString(), ComponentName(), ScreenIni());
+}
+
+QDialogButtonBox* OkCancelButtons(QDialog* dialog)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(Translate(NL("OK")));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Translate(NL("Annuleren")));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }

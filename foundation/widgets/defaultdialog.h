@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QDialogButtonBox;
+
 // The base of the program's dialogs: translated on showing when the language is not Dutch
 // (or back to Dutch when it was shown in another language before), and placed where the user
 // left it (data folder "screen.ini", under the object name).
@@ -27,3 +29,6 @@ private:
     bool m_placed = false;
     int m_shownLanguage = 1;  // the language its texts are in
 };
+
+// "OK" and "Annuleren", translated, wired to the dialog's accept and reject (overrides included).
+QDialogButtonBox* OkCancelButtons(QDialog* dialog);

@@ -1,23 +1,5 @@
 #include "reportfixtures.h"
 
-ReportElement MakeElement(ElementKind kind, const QString& text, QRect rect)
-{
-    ReportElement element;
-    element.kind = kind;
-    element.text = text;
-    element.rect = rect;
-    return element;
-}
-
-ReportBand MakeBand(BandKind kind, int height, QList<ReportElement> elements)
-{
-    ReportBand band;
-    band.kind = kind;
-    band.height = height;
-    band.elements = std::move(elements);
-    return band;
-}
-
 ReportTemplate PlainReport(int pageHeight)
 {
     ReportTemplate report;

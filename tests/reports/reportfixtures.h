@@ -9,9 +9,6 @@
 
 // Small templates and rows the report tests share.
 
-ReportElement MakeElement(ElementKind kind, const QString& text, QRect rect);
-ReportBand MakeBand(BandKind kind, int height, QList<ReportElement> elements);
-
 // A page of the given height with 10-unit margins and no footer.
 ReportTemplate PlainReport(int pageHeight);
 

@@ -143,9 +143,11 @@ TEST_F(CalendarWindowTest, TheCalendarModuleShowsTheFormAndLeavingKeepsTheChosen
     EXPECT_TRUE(MenuItem(window->FileMenu(), QStringLiteral("Evenementen"))->isVisible());
     EXPECT_TRUE(MenuItem(window->FileMenu(), QStringLiteral("Importeren uit iCalendar (.ics)..."))->isVisible());
     EXPECT_TRUE(MenuItem(window->FileMenu(), QStringLiteral("Exporteren naar iCalendar (.ics)..."))->isVisible());
-    for (QAction* a : window->FileMenu()->actions())
-        if (a->property("quillonSource").toString() == QStringLiteral("Afdrukken"))
+    for (QAction* a : window->FileMenu()->actions()) {
+        if (a->property("quillonSource").toString() == QStringLiteral("Afdrukken")) {
             EXPECT_FALSE(a->isVisible());
+        }
+    }
 
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnMenuContacts")), Qt::LeftButton);
     EXPECT_EQ(window->CurrentModule(), 1);
