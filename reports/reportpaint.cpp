@@ -96,34 +96,45 @@ void ReportPainter::paintItem(QPainter* painter, const LaidItem& item, double de
     }
 }
 
-bool RenderToPdf(const ReportDocument& document, const QString& path, QString* error)
+bool PaintReportPages(const ReportDocument& document, QPagedPaintDevice* device, QString* error)
 {
-    const auto fail = [&](const QString& message) {
+    if (document.pages.isEmpty() || !document.report) {
         if (error)
-            *error = message;
+            *error = Translate(NL("Er is niets om af te drukken."));
         return false;
-    };
-    if (document.pages.isEmpty() || !document.report)
-        return fail(Translate(NL("Er is niets om af te drukken.")));
+    }
     const ReportPage& page = document.report->page;
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QSizeF(page.printedWidth(), page.printedHeight()) / ReportUnitsPerInch,
-                                 QPageSize::Inch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("Quillon"));
+    device->setPageSize(QPageSize(QSizeF(page.printedWidth(), page.printedHeight()) / ReportUnitsPerInch,
+                                  QPageSize::Inch));
+    device->setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
-    if (!painter.begin(&writer))
-        return fail(FillPlaceholders(Translate(NL("Het PDF-bestand %s kan niet geschreven worden.")),
-                                     {path}));
+    if (!painter.begin(device)) {
+        if (error)
+            *error = Translate(NL("De pagina's kunnen niet afgedrukt worden."));
+        return false;
+    }
     ReportPainter pages(document);
     for (int i = 0; i < document.pages.size(); ++i) {
         if (i > 0)
-            writer.newPage();
+            device->newPage();
         pages.paintPage(&painter, i);
     }
-    if (!painter.end())
-        return fail(FillPlaceholders(Translate(NL("Het PDF-bestand %s kan niet geschreven worden.")),
-                                     {path}));
+    if (!painter.end()) {
+        if (error)
+            *error = Translate(NL("De pagina's kunnen niet afgedrukt worden."));
+        return false;
+    }
     return true;
+}
+
+bool RenderToPdf(const ReportDocument& document, const QString& path, QString* error)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("Quillon"));
+    if (PaintReportPages(document, &writer, error))
+        return true;
+    if (error && !document.pages.isEmpty())
+        *error = FillPlaceholders(Translate(NL("Het PDF-bestand %s kan niet geschreven worden.")), {path});
+    return false;
 }

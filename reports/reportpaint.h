@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+class QPagedPaintDevice;
 class QPainter;
 
 // Paints laid-out pages on any painter (PDF writer, printer, preview). Pictures are read once
@@ -29,6 +30,11 @@ private:
     QHash<const ReportElement*, QFont> m_fonts;
     double m_fontDpi = 0;
 };
+
+// Sets the device to the template's paper size without margins and paints every page on it
+// (a PDF writer or a printer). False with a translated message when there is nothing to print
+// or the device refuses.
+bool PaintReportPages(const ReportDocument& document, QPagedPaintDevice* device, QString* error);
 
 // Writes every page to a PDF file of the template's paper size. False with a translated
 // message when there is nothing to print or the file cannot be written.
