@@ -86,15 +86,18 @@ TInvoices_Module::TInvoices_Module(Tdm& dm, const QString& adminIni) : TModule(7
         ModuleHooks().refreshDocumentListHeading();
 }
 
-void TInvoices_Module::SetDocumentKind(int kind)
+namespace {
+
+struct DocumentKindNouns
 {
-    struct Nouns
-    {
-        int kind;
-        QString plural;
-        QString singular;
-    };
-    static const Nouns nouns[] = {
+    int kind;
+    QString plural;
+    QString singular;
+};
+
+const DocumentKindNouns* NounsOfDocumentKind(int kind)
+{
+    static const DocumentKindNouns nouns[] = {
         {1, NL("FACTUREN (VERKOOP)"), NL("FACTUUR")},
         {2, NL("OFFERTES"), NL("OFFERTE")},
         {3, NL("CREDITNOTAS"), NL("CREDITNOTA")},
@@ -104,12 +107,32 @@ void TInvoices_Module::SetDocumentKind(int kind)
         {7, NL("GLOBALISATIEFACTUREN"), NL("GLOBALISATIEFACTUUR")},
         {10, NL("SJABLONEN"), NL("SJABLOON")},
     };
-    for (const Nouns& n : nouns) {
-        if (n.kind == kind) {
-            m_kind = kind;
-            SetNouns(Translate(n.singular), Translate(n.plural));
-            SetTitle(Plural());
-            return;
-        }
+    for (const DocumentKindNouns& n : nouns) {
+        if (n.kind == kind)
+            return &n;
     }
+    return nullptr;
+}
+
+} // namespace
+
+QString DocumentKindSingular(int kind)
+{
+    const DocumentKindNouns* nouns = NounsOfDocumentKind(kind);
+    return nouns ? nouns->singular : QString();
+}
+
+QString DocumentKindPlural(int kind)
+{
+    const DocumentKindNouns* nouns = NounsOfDocumentKind(kind);
+    return nouns ? nouns->plural : QString();
+}
+
+void TInvoices_Module::SetDocumentKind(int kind)
+{
+    if (!NounsOfDocumentKind(kind))
+        return;
+    m_kind = kind;
+    SetNouns(Translate(DocumentKindSingular(kind)), Translate(DocumentKindPlural(kind)));
+    SetTitle(Plural());
 }

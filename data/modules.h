@@ -76,6 +76,11 @@ public:
     TProducts_Module(Tdm& dm, const QString& adminIni);
 };
 
+// The documents module's nouns for a document kind (F_TYPE), in Dutch (to be translated);
+// empty for a kind it does not list.
+QString DocumentKindSingular(int kind);
+QString DocumentKindPlural(int kind);
+
 class TInvoices_Module : public TModule
 {
 public:

@@ -348,6 +348,11 @@ private:
         case ElementKind::Date:
             return ReportValueText(m_context.today, e.mask);
         case ElementKind::Image:
+            if (m_options.pictureOf) {
+                const QString picture = m_options.pictureOf(e);
+                if (!picture.isEmpty())
+                    return picture;
+            }
             if (QFileInfo(e.text).isRelative() && !m_options.pictureFolder.isEmpty())
                 return QDir(m_options.pictureFolder).filePath(e.text);
             return e.text;

@@ -4,11 +4,14 @@
 #include "reports/reporttemplate.h"
 
 #include <QDate>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Pagination, apart from painting: the rows are read once (twice when PAGECOUNT is printed,
@@ -32,6 +35,9 @@ struct ReportDocument
     std::shared_ptr<const ReportTemplate> report;
     QList<LaidPage> pages;
     QStringList problems; // expressions that did not parse, columns that do not exist
+    // Pictures made in memory for this print, by the name the items carry; the painter looks
+    // here before it reads a file.
+    QHash<QString, QImage> images;
 };
 
 struct LayoutOptions
@@ -43,6 +49,9 @@ struct LayoutOptions
     int copies = 1;
     // Relative picture names are found here.
     QString pictureFolder;
+    // The picture of an image element on the current row (a file or a name of the document's
+    // images); empty keeps the element's own picture.
+    std::function<QString(const ReportElement& element)> pictureOf;
 };
 
 // The context's data source is moved over its rows; profile and VAR provider are read.

@@ -42,8 +42,12 @@ const QFont& ReportPainter::fontOf(const ReportElement* element, double deviceDp
 const QImage& ReportPainter::picture(const QString& path)
 {
     auto it = m_pictures.find(path);
-    if (it == m_pictures.end())
-        it = m_pictures.insert(path, QFileInfo(path).isFile() ? QImage(path) : QImage());
+    if (it == m_pictures.end()) {
+        const auto made = m_document.images.constFind(path);
+        it = m_pictures.insert(path, made != m_document.images.cend() ? *made
+                                     : QFileInfo(path).isFile()        ? QImage(path)
+                                                                       : QImage());
+    }
     return *it;
 }
 
