@@ -455,28 +455,27 @@ std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request
 void AfterRealPrint(Tdm& dm, const PrintRequest& request, const PreparedPrint& prepared, const LockDocument& lock)
 {
     if (ReadSettingBool(AdminIniOf(dm), QStringLiteral("LBRAP")) && !prepared.contacts.isEmpty()) {
-        const THistoryPlace place = HistoryPlaceOf(dm);
-        TDatabase& db = *dm.Database();
+        QList<THistoryEntry> entries;
+        entries.reserve(prepared.contacts.size());
+        const QString listNote = FillPlaceholders(Translate(NL("Lijst %s afgedrukt")), {request.templateName});
+        for (qsizetype i = 0; i < prepared.contacts.size(); ++i) {
+            THistoryEntry entry;
+            entry.contactId = prepared.contacts.at(i);
+            entry.contactName = prepared.contactNames.value(i);
+            if (request.listNumber == 7) {
+                entry.type = htPrintedDocument;
+                entry.documentKind = prepared.documentType;
+                entry.note = request.templateName;
+                entry.data = prepared.documentNumber;
+            } else {
+                entry.type = htPrintedReport;
+                entry.note = listNote;
+            }
+            entries.append(entry);
+        }
         QString error;
-        bool ok = db.Transaction();
-        for (qsizetype i = 0; ok && i < prepared.contacts.size(); ++i) {
-            const qint64 contact = prepared.contacts.at(i);
-            const QString name = prepared.contactNames.value(i);
-            if (request.listNumber == 7)
-                ok = AddHistoryEntry(place, htPrintedDocument, contact, name, prepared.documentType,
-                                     request.templateName, prepared.documentNumber, &error);
-            else
-                ok = AddHistoryEntry(place, htPrintedReport, contact, name, 0,
-                                     FillPlaceholders(Translate(NL("Lijst %s afgedrukt")), {request.templateName}),
-                                     QString(), &error);
-        }
-        if (ok)
-            ok = db.Commit();
-        if (!ok) {
-            if (db.InTransaction())
-                db.Rollback();
+        if (!AddHistoryEntries(HistoryPlaceOf(dm), entries, &error))
             Tell(Translate(NL("De historiek kon niet worden bijgewerkt.")) + QLatin1Char('\n') + error);
-        }
     }
     if (request.listNumber == 7 && ReadSettingBool(OvraIni(), QStringLiteral("LOCKAFTERPRINT"))) {
         if (lock)

@@ -163,6 +163,47 @@ bool AddHistoryEntry(const THistoryPlace& place, int type, qint64 contactId, con
     return db->Commit();
 }
 
+bool AddHistoryEntries(const THistoryPlace& place, const QList<THistoryEntry>& entries, QString* error)
+{
+    TDatabase* db = place.database;
+    if (!db || place.idColumn.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the history table is missing");
+        return false;
+    }
+    if (entries.isEmpty())
+        return true;
+    const bool own = !db->InTransaction();
+    if (own && !db->Transaction()) {
+        if (error)
+            *error = QStringLiteral("the administration is busy");
+        return false;
+    }
+    // Under this transaction's lock the identifiers from the first one up are free.
+    const TIdentifierSource source = IdentifierSourceOf(place);
+    const QString adminIni = AdminIniOf(place);
+    const qint64 first = NextIdentifier(db, source, true, adminIni, error);
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2, ltype, pnr, BeNaam, ldata, Notitie) VALUES (?, ?, ?, ?, ?, ?)")
+                            .arg(QuoteIdentifier(kTable), QuoteIdentifier(place.idColumn));
+    bool stored = first > 0;
+    for (qsizetype i = 0; stored && i < entries.size(); ++i) {
+        const THistoryEntry& e = entries.at(i);
+        const QString text = HistoryNote(e.type, e.documentKind, e.note, e.data);
+        stored = db->Exec(sql, {first + i, e.type, e.contactId, e.contactName, HistoryData(e.data),
+                                text.isEmpty() ? QVariant() : QVariant(text)},
+                          error);
+    }
+    if (stored)
+        StoreIdentifierCounter(db, source, first + entries.size() - 1, adminIni);
+    if (!own)
+        return stored;
+    if (!stored) {
+        db->Rollback();
+        return false;
+    }
+    return db->Commit();
+}
+
 QString HistoryDocumentPath(const QString& folder, qint64 contactId, const QString& data)
 {
     if (contactId <= 0 || !IsPlainFileName(data) || folder.isEmpty())

@@ -63,6 +63,20 @@ QString HistoryData(const QString& data);
 bool AddHistoryEntry(const THistoryPlace& place, int type, qint64 contactId, const QString& contactName,
                      int documentKind, const QString& note, const QString& data, QString* error = nullptr);
 
+// One entry of AddHistoryEntries.
+struct THistoryEntry
+{
+    int type = 0;
+    qint64 contactId = 0;
+    QString contactName;
+    int documentKind = 0;
+    QString note;
+    QString data;
+};
+// Appends the entries as AddHistoryEntry does, all or none: the identifiers are taken once and
+// the counter stored once, so a long printed list is logged at the speed of its inserts.
+bool AddHistoryEntries(const THistoryPlace& place, const QList<THistoryEntry>& entries, QString* error = nullptr);
+
 // The file of a Word document entry: folder + contact + "/" + data, only when the data is a
 // plain file name (no "/", "\", "..", no leading dot) and the contact a real identifier;
 // otherwise empty, so the entry never reaches a file outside the contact's folder.

@@ -15,7 +15,7 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::SalesDocuments, TFeature::ProductPrice, TFeature::Selections, TFeature::Calendar,
                            TFeature::Reminders, TFeature::CharacterMap, TFeature::Card, TFeature::Help, TFeature::Info,
                            TFeature::Exit, TFeature::History, TFeature::DocumentNumbering,
-                           TFeature::DocumentTemplates})
+                           TFeature::DocumentTemplates, TFeature::Print})
             a[size_t(f)] = true;
         return a;
     }();
@@ -51,9 +51,9 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Facturen (Aankoop)", 7, TFeature::SalesDocuments},
             {"Globalisatiefacturen", 7, TFeature::SalesDocuments},
             {"Sjablonen", 7, TFeature::DocumentTemplates},
-            {"Lijsten en Enveloppen", 169, TFeature::ListDesigner},
-            {"Etiketten", 16, TFeature::ListDesigner},
-            {"Agendas", 1, TFeature::ListDesigner},
+            {"Lijsten en Enveloppen", 169, TFeature::Print},
+            {"Etiketten", 16, TFeature::Print},
+            {"Agendas", 1, TFeature::Print},
             {"Afdrukken", 7, TFeature::Print},
             {"Afdrukvoorbeeld", 7, TFeature::Print},
             {"Word-documenten", 1, TFeature::WordMerge},
@@ -62,8 +62,8 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Importeren uit iCalendar (.ics)...", 5, TFeature::Calendar},
             {"Exporteren naar iCalendar (.ics)...", 5, TFeature::Calendar},
             {"Instellingen", 16759, TFeature::SettingsDialog},
-            // The calendar prints through the report engine.
-            {"Afdrukken", 5, TFeature::Print},
+            // The calendar prints through the report engine, with its own data.
+            {"Afdrukken", 5, TFeature::CalendarPrint},
             {"Scherm en database aanpassen", 169, TFeature::CardDesigner},
             {"Opslaan", 28, TFeature::CardDesigner},
             {"Opslaan als", 28, TFeature::CardDesigner},

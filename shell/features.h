@@ -35,6 +35,7 @@ enum class TFeature {
     Help,
     Info,
     Exit,
+    CalendarPrint,    // the calendar's agenda lists through the print pipeline
     Count
 };
 

@@ -45,6 +45,8 @@ struct TDocumentParts;
 
 // The first action of a menu whose Dutch source caption is this one (sub-menus included).
 QAction* FindMenuAction(QMenu* menu, const QString& source);
+// The same for an item of these modules (the file menu holds "Afdrukken" twice).
+QAction* FindMenuActionOf(QMenu* menu, const QString& source, int modules);
 
 // What the start-up asks of units outside the main window. Each may stay empty: no splash,
 // no repair, no first-run set-up (which then counts as cancelled).
@@ -297,6 +299,11 @@ private:
     bool ChooseAppointmentContact(qint64* number, QString* name);
     // mainwindow_history.cpp: the history window and the entries the shell writes
     void ConnectHistoryCommands();
+    // mainwindow_print.cpp: printing sales documents, and the lists, labels and organisers
+    void ConnectPrintCommands();
+    void PrintCurrentDocuments(bool preview);
+    void PrintModuleList(int kind);
+    QList<int> CoveredDocumentIds() const;
     // The delete command deletes history entries while the history window is active.
     bool HistoryTakesDelete();
     void ReleaseHistory();

@@ -155,6 +155,15 @@ QAction* FindMenuAction(QMenu* menu, const QString& source)
     return nullptr;
 }
 
+QAction* FindMenuActionOf(QMenu* menu, const QString& source, int modules)
+{
+    for (QAction* action : menu->actions()) {
+        if (SourceOf(action) == source && action->property(kModulesProperty).toInt() == modules)
+            return action;
+    }
+    return nullptr;
+}
+
 void TfrmMain::ApplyMenuRule(QMenu* menu, int module)
 {
     for (QAction* action : menu->actions()) {
@@ -485,6 +494,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectCalendarCommands();
     ConnectReplaceCommands();
     ConnectHistoryCommands();
+    ConnectPrintCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

@@ -415,6 +415,14 @@ TEST_F(PrintPipelineTest, ProductListsOfSuppliers)
     EXPECT_EQ(PrintedTexts(*prepared->document, QStringLiteral("P_CODE")), QStringList({QStringLiteral("B1"), QStringLiteral("A1")}));
     EXPECT_EQ(PrintedTexts(*prepared->document, QStringLiteral("ComName")).value(0), QStringLiteral("Klant 0001"));
     EXPECT_GT(dm.queProducts->Tag(), 0);
+
+    // Products to order: the whole list of those at or below their minimum, by code.
+    ASSERT_TRUE(dm.Database()->Exec(QStringLiteral("UPDATE Products SET P_Quantity = 5, P_Minimum = 2 WHERE P_ID = 501")));
+    ASSERT_TRUE(dm.Database()->Exec(QStringLiteral("UPDATE Products SET P_Quantity = 1, P_Minimum = 3 WHERE P_ID = 502")));
+    request.listNumber = 16;
+    const auto toOrder = PreparePrint(dm, request);
+    ASSERT_TRUE(toOrder);
+    EXPECT_EQ(PrintedTexts(*toOrder->document, QStringLiteral("P_CODE")), QStringList({QStringLiteral("A2"), QStringLiteral("B1")}));
     EXPECT_FALSE(IsPrintableListNumber(70));
     EXPECT_FALSE(PrepareListData(dm, 70));
 }

@@ -111,6 +111,36 @@ TEST_F(History, AnEntryBelongsToTheCallersTransaction)
     EXPECT_EQ(Count(), 1);
 }
 
+TEST_F(History, ManyEntriesAtOnceTakeTheNextIdentifiersAndTheCounterFollows)
+{
+    const qint64 before = Add(htNote, 1, QStringLiteral("eerst"));
+    QList<THistoryEntry> entries;
+    for (int contact = 10; contact < 13; ++contact) {
+        THistoryEntry entry;
+        entry.type = htPrintedDocument;
+        entry.contactId = contact;
+        entry.contactName = QStringLiteral("Naam %1").arg(contact);
+        entry.documentKind = 1;
+        entry.note = QStringLiteral("factuur");
+        entry.data = QStringLiteral("F%1").arg(contact);
+        entries.append(entry);
+    }
+    QString error;
+    ASSERT_TRUE(AddHistoryEntries(place, entries, &error)) << error.toStdString();
+    EXPECT_EQ(Count(), 4);
+    EXPECT_EQ(Entry(before + 3).at(1).toLongLong(), 12);
+    EXPECT_EQ(Entry(before + 3).at(3).toString(), QStringLiteral("F12"));
+    EXPECT_TRUE(Entry(before + 3).at(4).toString().contains(QStringLiteral("factuur")));
+    // The counter is past them, so the next single entry follows them.
+    EXPECT_EQ(Add(htNote, 2, QStringLiteral("daarna")), before + 4);
+
+    // Inside a transaction that rolls back, none of them stays.
+    ASSERT_TRUE(db->Transaction());
+    ASSERT_TRUE(AddHistoryEntries(place, entries, &error));
+    db->Rollback();
+    EXPECT_EQ(Count(), 5);
+}
+
 TEST_F(History, AMissingTableIsReportedNotStored)
 {
     Exec("DROP TABLE Log");

@@ -35,7 +35,10 @@ QString Caption(TfrmMain& w)
 class FeatureOn
 {
 public:
-    explicit FeatureOn(TFeature f) : m_feature(f), m_was(IsFeatureAvailable(f)) { SetFeatureAvailable(f, true); }
+    explicit FeatureOn(TFeature f, bool on = true) : m_feature(f), m_was(IsFeatureAvailable(f))
+    {
+        SetFeatureAvailable(f, on);
+    }
     ~FeatureOn() { SetFeatureAvailable(m_feature, m_was); }
 
 private:
@@ -172,17 +175,20 @@ TEST_F(MainWindowTest, MenusShowTheirItemsByTheModuleDigits)
     ASSERT_TRUE(started);
     QMenu* file = w->FileMenu();
     w->SwitchModule(6);
-    Q_EMIT file->aboutToShow();
     QAction* labels = MenuAction(file, QStringLiteral("Etiketten"));
     QAction* diaries = MenuAction(file, QStringLiteral("Agendas"));
     QAction* exit = MenuAction(file, QStringLiteral("&Afsluiten"));
     ASSERT_TRUE(labels && diaries && exit);
-    EXPECT_TRUE(labels->property("quillonShownByRule").toBool()) << "16 holds 6";
-    EXPECT_FALSE(diaries->property("quillonShownByRule").toBool()) << "1 does not hold 6";
-    EXPECT_FALSE(labels->isVisible()) << "the label printing is not built yet";
-    EXPECT_TRUE(exit->isVisible());
     {
-        FeatureOn lists(TFeature::ListDesigner);
+        FeatureOn noPrinting(TFeature::Print, false);
+        Q_EMIT file->aboutToShow();
+        EXPECT_TRUE(labels->property("quillonShownByRule").toBool()) << "16 holds 6";
+        EXPECT_FALSE(diaries->property("quillonShownByRule").toBool()) << "1 does not hold 6";
+        EXPECT_FALSE(labels->isVisible()) << "a feature that is off hides its items";
+        EXPECT_TRUE(exit->isVisible());
+    }
+    {
+        FeatureOn lists(TFeature::Print);
         Q_EMIT file->aboutToShow();
         EXPECT_TRUE(labels->isVisible());
         EXPECT_FALSE(diaries->isVisible());
