@@ -422,7 +422,9 @@ TEST_F(PrintPipelineTest, ProductListsOfSuppliers)
     request.listNumber = 16;
     const auto toOrder = PreparePrint(dm, request);
     ASSERT_TRUE(toOrder);
-    EXPECT_EQ(PrintedTexts(*toOrder->document, QStringLiteral("P_CODE")), QStringList({QStringLiteral("A2"), QStringLiteral("B1")}));
+    QStringList codes = PrintedTexts(*toOrder->document, QStringLiteral("P_CODE"));
+    codes.removeAll(QString()); // the administration's first, empty product
+    EXPECT_EQ(codes, QStringList({QStringLiteral("A2"), QStringLiteral("B1")}));
     EXPECT_FALSE(IsPrintableListNumber(70));
     EXPECT_FALSE(PrepareListData(dm, 70));
 }

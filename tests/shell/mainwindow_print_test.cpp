@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "data/engine/connection.h"
+#include "reports/previewhook.h"
 #include "reports/printpipeline.h"
 #include "reports/templatexml.h"
 #include "reports/windows/printcommands.h"
@@ -95,6 +96,18 @@ TEST_F(PrintCommandsTest, CtrlPPrintsTheInvoiceWithItsCopies)
     ShowStartedWindow();
     window->findChild<QToolButton*>(QStringLiteral("btnMenuFacs"))->click();
     ASSERT_EQ(window->CurrentModule(), 7);
+    // "Afdrukvoorbeeld" is offered only once a preview window is there.
+    QMenu* file = window->FileMenu();
+    QAction* preview = FindMenuActionOf(file, QStringLiteral("Afdrukvoorbeeld"), 7);
+    ASSERT_TRUE(preview);
+    Q_EMIT file->aboutToShow();
+    EXPECT_TRUE(FindMenuActionOf(file, QStringLiteral("Afdrukken"), 7)->isVisible());
+    EXPECT_FALSE(preview->isVisible());
+    SetReportPreviewHandler([](const ReportPreviewRequest&) {});
+    Q_EMIT file->aboutToShow();
+    EXPECT_TRUE(preview->isVisible());
+    SetReportPreviewHandler(nullptr);
+
     QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(dialogs, 1);
