@@ -187,12 +187,25 @@ QList<AccountOffer> NewContactAccounts(TDatabase& db, const QList<PaymentToBook>
     return offers;
 }
 
+QString ReadableAccount(const QString& account)
+{
+    const QString compact = CompactAccount(account);
+    static const QRegularExpression iban(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]+$"));
+    if (!iban.match(compact).hasMatch())
+        return account.trimmed();
+    QStringList groups;
+    for (int i = 0; i < compact.size(); i += 4)
+        groups.append(compact.mid(i, 4));
+    return groups.join(QLatin1Char(' '));
+}
+
 QString AccountOfferQuestion(const AccountOffer& offer)
 {
+    const QString account = ReadableAccount(offer.newAccount);
     if (offer.currentAccount.trimmed().isEmpty())
-        return FillPlaceholders(Translate(NL("Rekeningnummer %s bewaren bij %s?")), {offer.newAccount, offer.contactName});
+        return FillPlaceholders(Translate(NL("Rekeningnummer %s bewaren bij %s?")), {account, offer.contactName});
     return FillPlaceholders(Translate(NL("%s heeft rekeningnummer %s. Vervangen door %s?")),
-                            {offer.contactName, offer.currentAccount, offer.newAccount});
+                            {offer.contactName, offer.currentAccount, account});
 }
 
 QString PaymentHistoryNote(const PaymentToBook& payment, const PaymentTarget& target)

@@ -85,7 +85,11 @@ struct AccountOffer
 // contact's, the first one per contact.
 QList<AccountOffer> NewContactAccounts(TDatabase& db, const QList<PaymentToBook>& payments);
 
-// The question for an offer (translated).
+// An account as people write it: an IBAN in groups of four ("BE55 0011 2233 4455"), anything
+// else as it is.
+QString ReadableAccount(const QString& account);
+
+// The question for an offer, the accounts written readably (translated).
 QString AccountOfferQuestion(const AccountOffer& offer);
 
 // The history note of a booked payment (translated) and the data it keeps (the document's number).

@@ -35,6 +35,7 @@ enum class TFeature {
     Help,
     Info,
     Exit,
+    BankStatements,   // reading bank statements and booking their payments
     Count
 };
 

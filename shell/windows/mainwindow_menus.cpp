@@ -485,6 +485,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectCalendarCommands();
     ConnectReplaceCommands();
     ConnectHistoryCommands();
+    ConnectBankStatementCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

@@ -125,7 +125,9 @@ TEST_F(StatementReviewTest, RowsTakeTheUsersChoiceAndOfferNewAccountsOncePerCont
     ASSERT_EQ(offers.size(), 1);
     EXPECT_EQ(offers.at(0).contactId, 3);
     EXPECT_EQ(offers.at(0).newAccount, QStringLiteral("BE55001122334455"));
-    EXPECT_EQ(AccountOfferQuestion(offers.at(0)), QStringLiteral("Rekeningnummer BE55001122334455 bewaren bij An Peeters?"));
+    EXPECT_EQ(AccountOfferQuestion(offers.at(0)), QStringLiteral("Rekeningnummer BE55 0011 2233 4455 bewaren bij An Peeters?"));
+    EXPECT_EQ(ReadableAccount(QStringLiteral("be550011 22334455")), QStringLiteral("BE55 0011 2233 4455"));
+    EXPECT_EQ(ReadableAccount(QStringLiteral(" 001-1223344-55 ")), QStringLiteral("001-1223344-55"));
 
     // Booked, the same file shows every line booked before, none ticked.
     ASSERT_TRUE(BookPayments(*db, true, review.TickedPayments()).ok);
