@@ -3,7 +3,8 @@
 // third naming the invoice number, a third the amount from the customer's account) matched
 // against the open invoices (target under 1 s), beside reading the same invoices with plain SQL;
 // booking all 10,000 proposals in one transaction (target under 2 s), beside the same updates
-// and inserts in plain SQL.
+// and inserts in plain SQL. Also the statement window's rows: the matching with the check of
+// every line against the lines booked before.
 //   bankstatement_bench
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include "documents/paymentmatching.h"
 #include "documents/paymentreference.h"
 #include "documents/statementbooking.h"
+#include "documents/statementreview.h"
 
 namespace {
 
@@ -168,7 +170,7 @@ int main(int argc, char** argv)
         Fail(QStringLiteral("plain sqlite3 cannot open the file"));
     const QList<StatementLine> lines = Statement();
 
-    std::vector<double> match, matchPlain, book, bookPlain;
+    std::vector<double> match, matchPlain, book, bookPlain, review;
     QList<PaymentToBook> payments;
     for (int run = 0; run < kRuns; ++run) {
         QList<PaymentProposal> proposals;
@@ -180,6 +182,12 @@ int main(int argc, char** argv)
             proposals = PaymentMatcher(std::move(open)).ProposeAll(lines);
         }));
         matchPlain.push_back(TimeMs([&] { PlainRead(plain); }));
+        review.push_back(TimeMs([&] {
+            StatementReview rows;
+            QString error;
+            if (!rows.Load(*db, true, QStringLiteral("EUR"), lines, &error))
+                Fail(error);
+        }));
         payments.clear();
         for (const PaymentProposal& proposal : std::as_const(proposals))
             if (proposal.ticked)
@@ -199,5 +207,6 @@ int main(int argc, char** argv)
     std::printf("bank statement of %d lines, %d open invoices (median of %d runs)\n", kInvoices, kInvoices, kRuns);
     Report("match the statement (read + propose)", Median(match), Median(matchPlain), 1000);
     Report("confirm: book every proposal in one transaction", Median(book), Median(bookPlain), 2000);
+    Report("the window's rows (match + lines booked before)", Median(review), Median(matchPlain), 1000);
     return 0;
 }

@@ -73,7 +73,7 @@ bool IsBooked(TDatabase& db, const StatementLine& line, bool* booked, QString* e
 } // namespace
 
 BookingResult BookPayments(TDatabase& db, bool vatInclusive, const QList<PaymentToBook>& payments,
-                           const std::function<void(int done)>& step)
+                           const std::function<void(int done)>& step, const BookedLineHook& onBooked)
 {
     BookingResult result;
     if (!db.TableExists(kBookedLinesTable)) {
@@ -94,7 +94,7 @@ BookingResult BookPayments(TDatabase& db, bool vatInclusive, const QList<Payment
             ++result.alreadyBooked;
         } else if (ok) {
             qint64 overpaid = 0;
-            ok = BookOne(db, vatInclusive, payment, &overpaid, &error);
+            ok = BookOne(db, vatInclusive, payment, &overpaid, &error) && (!onBooked || onBooked(payment, &error));
             result.overpaidCents += overpaid;
             ++result.booked;
         }

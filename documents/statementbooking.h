@@ -29,13 +29,17 @@ struct BookingResult
     QString error;              // why nothing was booked (translated)
 };
 
+// Told of each line booked now, inside the booking's transaction, to add what belongs with it
+// (a history entry); false, with the reason, books nothing at all.
+using BookedLineHook = std::function<bool(const PaymentToBook& payment, QString* error)>;
+
 // Books the payments in one transaction: each amount (in whole cents) is added to the
 // document's F_PREPAYED, F_PAYED is set once nothing is due, an overpayment is written into
 // F_NOTES and kept with the booked line, and each line is recorded. A line booked before is
 // passed over and counted. Any failure books nothing. `step` (optional) is told after each
-// line, inside the transaction.
+// line, inside the transaction; `onBooked` (optional) after each line booked now.
 BookingResult BookPayments(TDatabase& db, bool vatInclusive, const QList<PaymentToBook>& payments,
-                           const std::function<void(int done)>& step = {});
+                           const std::function<void(int done)>& step = {}, const BookedLineHook& onBooked = {});
 
 // How many of the lines are booked already (to tell the user before anything is confirmed);
 // *booked (optional) gets a flag per line.

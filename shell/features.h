@@ -36,6 +36,7 @@ enum class TFeature {
     Info,
     Exit,
     CalendarPrint,    // the calendar's agenda lists through the print pipeline
+    BankStatements,   // reading bank statements and booking their payments
     Count
 };
 

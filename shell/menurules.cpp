@@ -126,6 +126,8 @@ const QList<MenuItemDef>& ExtraMenuItems()
         Item(NL("Adresblok"), 1,
              {Sub(NL("Naar Klembord")), Sub(NL("Naar Word")), Sub(QStringLiteral("-")),
               Sub(NL("Wijzigen"))}),
+        Separator(7),
+        Item(NL("Rekeninguittreksel inlezen"), 7),
     };
     return items;
 }

@@ -235,6 +235,18 @@ void TdlKiezer::SortBy(int column)
         Locate(id);
 }
 
+bool TdlKiezer::SortByField(const QString& field)
+{
+    const QStringList names = m_model ? m_model->Columns() : QStringList();
+    for (int column = 0; column < names.size(); ++column) {
+        if (names.at(column).compare(field, Qt::CaseInsensitive) == 0) {
+            SortBy(column);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TdlKiezer::Locate(qint64 id)
 {
     if (!m_table->Active() || m_table->FieldCount() == 0)

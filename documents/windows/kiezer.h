@@ -34,6 +34,9 @@ public:
 
     // Puts the grid on the record with this identifier (first column).
     bool Locate(qint64 id);
+    // Orders the grid by the column of that field, as a click on its heading does, so the
+    // quick search looks there; false when the grid has no such column.
+    bool SortByField(const QString& field);
     // The identifier of the chosen record, kNewRecord for "Nieuw", 0 when cancelled.
     qint64 Choose();
     qint64 Result() const { return m_result; }

@@ -14,6 +14,10 @@
 // selections page with a few selections, one of them active; with =new the new dynamic selection
 // dialog filled in (name, icon, a condition).
 // QUILLON_SCREENSHOT_MODULE=6 shows the products module.
+// QUILLON_SCREENSHOT_STATEMENT=<file> reads that bank statement in the sales invoices (the
+// profile's account set to QUILLON_SCREENSHOT_ACCOUNT first, as the first-run set-up asks it):
+// the picture shows the statement window; its rows, and with QUILLON_SCREENSHOT_CONFIRM=1 the
+// messages after "Bevestigen" and the invoices' paid state, are printed.
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,10 +44,14 @@
 #include "calendar/windows/reminderdialog.h"
 #include "cards/screenbuild.h"
 #include "data/dm.h"
+#include "data/engine/connection.h"
 #include "data/engine/engine_rows.h"
 #include "data/engine/field.h"
 #include "data/engine/table.h"
 #include "data/newadministration.h"
+#include "data/profiles.h"
+#include "documents/windows/bankstatementdialog.h"
+#include "foundation/messages.h"
 #include "documents/factuur.h"
 #include "documents/windows/documentpage.h"
 #include "foundation/homefolder.h"
@@ -240,6 +248,49 @@ void ShowSelections(TfrmMain& window)
         window.ActivateSelection(klanten);
 }
 
+// The statement window over the sales invoices: its rows printed, the picture taken, then
+// optionally confirmed with every question answered "Ja" and the outcome printed.
+void ShowStatement(TfrmMain& window, const QString& file, const std::function<bool()>& grab)
+{
+    window.SwitchModule(7, 1, -1);
+    window.chooseStatementFile = [file] { return file; };
+    SetMessageHook([](const MessageRequest& request) {
+        std::printf("message: %s\n", qPrintable(request.text));
+        return MessageAnswer{AskFirst, {}, false};
+    });
+    window.runBankStatement = [&grab](TdlBankStatement& dialog) {
+        dialog.show();
+        dialog.raise();
+        QTableWidget* grid = dialog.Grid();
+        grid->setFocus();
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < grid->columnCount(); ++column)
+                cells.append(column == 0 ? (grid->item(row, 0)->checkState() == Qt::Checked ? QStringLiteral("[x]") : QStringLiteral("[ ]"))
+                                         : grid->item(row, column)->text());
+            std::printf("row %d: %s\n", row + 1, qPrintable(cells.join(QStringLiteral(" | "))));
+        }
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 800)
+            QApplication::processEvents();
+        grab();
+        if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_CONFIRM") == 1)
+            dialog.ConfirmButton()->click();
+        return dialog.result();
+    };
+    window.ReadBankStatement();
+    ForEachRow(*window.DataModule()->Database(),
+               QStringLiteral("SELECT F_FACNR, F_PAYED, F_PREPAYED, F_TOTVAL FROM factuur WHERE F_ID IN "
+                              "(SELECT BB_FID FROM bankboeking) ORDER BY F_FACNR"),
+               {}, [](const QVariantList& row) {
+                   std::printf("booked: %s paid=%s prepaid=%s total=%s\n", qPrintable(row.value(0).toString()),
+                               qPrintable(row.value(1).toString()), qPrintable(row.value(2).toString()),
+                               qPrintable(row.value(3).toString()));
+               });
+    SetMessageHook(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -283,6 +334,13 @@ int main(int argc, char** argv)
     WriteSetting(OvraIni(), QStringLiteral("MUNT"), QStringLiteral("EUR"));
     WriteSetting(OvraIni(), QStringLiteral("MAINPOS"), QStringLiteral("MAX|"));
     WriteSetting(OvraIni(), QStringLiteral("LANGUAGE"), args.size() > 3 ? args.at(3) : QStringLiteral("NL"));
+    if (const QString account = qEnvironmentVariable("QUILLON_SCREENSHOT_ACCOUNT"); !account.isEmpty()) {
+        QString error;
+        auto db = TDatabase::Open(DataFolder() + name + QStringLiteral("/admin.sqlite"),
+                                  DataFolder() + QStringLiteral("shared.sqlite"), &error);
+        if (!db || !StoreProfile(db->sql(), name, {{QStringLiteral("AccountNr"), account}}, &error))
+            std::fprintf(stderr, "quillon-screenshot: %s\n", qPrintable(error));
+    }
 
     TfrmMain window;
     window.keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
@@ -338,7 +396,10 @@ int main(int argc, char** argv)
         };
         bool saved = false;
         const QString searched = qEnvironmentVariable("QUILLON_SCREENSHOT_SEARCH");
-        if (invoiceShot == 2) {
+        const QString statement = qEnvironmentVariable("QUILLON_SCREENSHOT_STATEMENT");
+        if (!statement.isEmpty()) {
+            ShowStatement(window, statement, [&] { return saved = grab(); });
+        } else if (invoiceShot == 2) {
             QTimer::singleShot(500, &app, [&] {
                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                     saved = grab();

@@ -226,6 +226,14 @@ public:
     // The keyboard state at the end; tests stand in for a held Shift key.
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
 
+    // "Rekeninguittreksel inlezen" in module 7 (mainwindow_bankstatement.cpp): the file, then
+    // the statement window; true when payments were booked.
+    bool ReadBankStatement();
+    // Asks for the statement file; empty when cancelled. Tests stand in for the user here.
+    std::function<QString()> chooseStatementFile;
+    // Runs the statement window once its file is read (tests stand in for the user here).
+    std::function<int(class TdlBankStatement& window)> runBankStatement;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -359,6 +367,11 @@ private:
     void CloseSteps();
     void EndSteps();
     void OnReminderTimer();
+
+    // mainwindow_bankstatement.cpp: the bank statement command
+    void ConnectBankStatementCommands();
+    // A contact's account through the contact table and its rules.
+    bool StoreContactAccount(qint64 contactId, const QString& account, QString* error);
 
     TStartupServices m_services;
     StartupSettings m_settings;

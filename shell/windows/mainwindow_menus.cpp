@@ -495,6 +495,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectReplaceCommands();
     ConnectHistoryCommands();
     ConnectPrintCommands();
+    ConnectBankStatementCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

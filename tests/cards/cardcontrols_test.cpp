@@ -957,7 +957,7 @@ TEST_F(CardControls, AScreenFileBecomesTheCardAndIsWrittenBackTheSame)
 {
     const QString file = admin() + QStringLiteral("Default.cmp");
     ASSERT_TRUE(WriteScreenFile(file, SmallCard()));
-    CardContext context{source.get(), admin()};
+    CardContext context{source.get(), admin(), {}, {}};
     ASSERT_EQ(LoadScreen(&card, file, Columns(), context), ScreenLoad::Loaded);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     ShowCard();
@@ -1037,7 +1037,7 @@ TEST_F(CardControls, TheWholeCardIsDetachedForTheDesignerAndAttachedAgain)
 {
     const QString file = admin() + QStringLiteral("Default.cmp");
     ASSERT_TRUE(WriteScreenFile(file, SmallCard()));
-    CardContext context{source.get(), admin()};
+    CardContext context{source.get(), admin(), {}, {}};
     ASSERT_EQ(LoadScreen(&card, file, Columns(), context), ScreenLoad::Loaded);
     ShowCard();
     QList<TFieldLink*> links;
@@ -1062,8 +1062,9 @@ TEST_F(CardControls, TheWholeCardIsDetachedForTheDesignerAndAttachedAgain)
     EXPECT_TRUE(Named<TDBEditWBtn>(card, "DBEditWBtn")->ButtonActive());
     ASSERT_TRUE(SaveScreen(&card, file));
     for (const CardControl& control : ReadScreenFile(file).controls) {
-        if (control.name == QLatin1String("BlDBEdit1"))
+        if (control.name == QLatin1String("BlDBEdit1")) {
             EXPECT_EQ(control.bounds.topLeft(), QPoint(250, 160));
+        }
     }
 }
 
@@ -1074,7 +1075,7 @@ TEST_F(CardControls, AControlOfAColumnTheTableLostIsLeftOffAndToldOnce)
     controls.append(Control("TDBEditWBtn", "Gone2", 102, {10, 330, 100, 21}, "Fax", 8, 12));
     const QString file = admin() + QStringLiteral("Default.cmp");
     ASSERT_TRUE(WriteScreenFile(file, controls));
-    ASSERT_EQ(LoadScreen(&card, file, Columns(), CardContext{source.get(), admin()}), ScreenLoad::Loaded);
+    ASSERT_EQ(LoadScreen(&card, file, Columns(), CardContext{source.get(), admin(), {}, {}}), ScreenLoad::Loaded);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).contains(QStringLiteral("Fax")));
     EXPECT_EQ(messages.at(0).count(QStringLiteral("Fax")), 1);
@@ -1096,7 +1097,7 @@ TEST_F(CardControls, ADamagedScreenIsKeptToldAndWrittenSound)
     const QString file = admin() + QStringLiteral("Default.cmp");
     ASSERT_TRUE(SaveBytesAtomically(file, damaged));
 
-    ASSERT_EQ(LoadScreen(&card, file, Columns(), CardContext{source.get(), admin()}), ScreenLoad::Loaded);
+    ASSERT_EQ(LoadScreen(&card, file, Columns(), CardContext{source.get(), admin(), {}, {}}), ScreenLoad::Loaded);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).contains(QStringLiteral(".bak")));
     EXPECT_EQ(card.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), controls.size() - 1);
@@ -1110,7 +1111,7 @@ TEST_F(CardControls, AMissingOrUnreadableScreenLeavesTheCardEmpty)
 {
     const QString file = admin() + QStringLiteral("Default.cmp");
     ASSERT_TRUE(WriteScreenFile(file, SmallCard()));
-    CardContext context{source.get(), admin()};
+    CardContext context{source.get(), admin(), {}, {}};
     ASSERT_EQ(LoadScreen(&card, file, Columns(), context), ScreenLoad::Loaded);
     EXPECT_EQ(LoadScreen(&card, admin() + QStringLiteral("Other.cmp"), Columns(), context), ScreenLoad::Missing);
     EXPECT_TRUE(card.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());

@@ -317,8 +317,9 @@ TEST_F(DocumentStoreTest, SavedLinesGoToTheLinesAuditLogAsThePostedLinesDo)
 
     // A line posted through TabFL joins the same log in the same form.
     TTable& tabFL = *dm.TabFL;
-    if (!tabFL.Active())
+    if (!tabFL.Active()) {
         ASSERT_TRUE(tabFL.Open());
+    }
     ASSERT_TRUE(tabFL.Append());
     ASSERT_TRUE(tabFL.FieldByName(QStringLiteral("FL_FNR"))->SetValue(2));
     ASSERT_TRUE(tabFL.FieldByName(QStringLiteral("FL_PRODUCT"))->SetValue(QStringLiteral("Posted")));

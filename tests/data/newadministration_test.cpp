@@ -236,8 +236,9 @@ TEST_F(NewAdministrationTest, NamesThatCannotBeAFolderOrExistAreRefused)
         SCOPED_TRACE(c.name.toStdString());
         QString error = QStringLiteral("old");
         EXPECT_EQ(CheckNewAdministrationName(c.name, &error), c.message.isEmpty());
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(error, c.message);
+        }
     }
     // Creation refuses the same names and leaves nothing behind.
     const QStringList before = FilesUnder(home);

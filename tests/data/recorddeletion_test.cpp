@@ -33,8 +33,9 @@ protected:
         counts.contacts = dm.tabContacts->RecordCount();
         contacts = Deletion(1, dm.tabContacts);
         documents = Deletion(7, dm.TabFact);
-        if (!dm.TabFact->Active())
+        if (!dm.TabFact->Active()) {
             ASSERT_TRUE(dm.TabFact->Open());
+        }
         ASSERT_TRUE(dm.tabContacts->Active());
     }
     void TearDown() override
@@ -184,8 +185,9 @@ TEST_F(RecordDeletion, SingleQuestionNamesTheRecordOrWhatItIs)
     fx.Exec(QStringLiteral("DELETE FROM Products"));
     fx.Exec(QStringLiteral("INSERT INTO Products (P_ID, P_CODE, LISTS) VALUES (1, 'KAN-00001', '0'), (2, NULL, '0')"));
     dm.tabContacts->Refresh();
-    if (!dm.tabProducts->Active())
+    if (!dm.tabProducts->Active()) {
         ASSERT_TRUE(dm.tabProducts->Open());
+    }
     dm.tabProducts->Refresh();
     const struct
     {

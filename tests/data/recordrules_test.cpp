@@ -369,10 +369,11 @@ TEST_F(RecordRules, ACopiedDocumentNeverKeepsItsSourcesReference)
         Set(f, "F_TYPE", type);
         Set(f, "F_OGM", source);
         ASSERT_TRUE(f.Post()) << f.LastError().toStdString();
-        if (type == 1)
+        if (type == 1) {
             EXPECT_EQ(Text(f, "F_OGM"), QStringLiteral("+++000/0000/00606+++"));
-        else
+        } else {
             EXPECT_TRUE(f.FieldByName(QStringLiteral("F_OGM"))->IsNull());
+        }
     }
 }
 
@@ -548,8 +549,9 @@ TEST_F(RecordRules, IdentifiersOfCalendarHistoryAndProfiles)
         int id;
     } cases[] = {{dm.tabCalendar, "Calendar.dbID", 8}, {dm.TabLog, "LogID", 1}, {dm.Profielen, "profiles.dbID", 2}};
     for (const Case& c : cases) {
-        if (!c.table->Active())
+        if (!c.table->Active()) {
             ASSERT_TRUE(c.table->Open()) << c.table->LastError().toStdString();
+        }
         ASSERT_TRUE(c.table->Append());
         EXPECT_EQ(c.table->Field(0)->AsInteger(), c.id) << c.key;
         ASSERT_TRUE(c.table->Post()) << c.table->LastError().toStdString();

@@ -150,6 +150,39 @@ TEST_F(StatementBookingTest, AnOlderAdministrationGetsTheTableOfBookedLines)
     EXPECT_TRUE(Of(101).paid);
 }
 
+// What belongs with each booked line (a history entry) is written in the same transaction: a
+// line booked before gets none, and a failure there books nothing at all.
+TEST_F(StatementBookingTest, WhatIsWrittenWithEachBookedLineStandsOrFallsWithTheBooking)
+{
+    fx.Exec(QStringLiteral("CREATE TABLE written (fid INTEGER, sequence INTEGER)"));
+    auto db = fx.OpenDatabase();
+    int calls = 0;
+    const auto write = [&](int failAt) {
+        return [&, failAt](const PaymentToBook& payment, QString* error) {
+            if (++calls == failAt) {
+                *error = QStringLiteral("geen plaats");
+                return false;
+            }
+            return db->Exec(QStringLiteral("INSERT INTO written VALUES (?, ?)"), {payment.documentId, payment.line.sequence},
+                            error);
+        };
+    };
+    const BookingResult failed = BookPayments(*db, true, {Pay(1, 12100, 101), Pay(2, 2000, 102)}, {}, write(2));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("geen plaats"))) << failed.error.toStdString();
+    EXPECT_EQ(fx.Scalar(QStringLiteral("SELECT count(*) FROM written")).toInt(), 0);
+    EXPECT_FALSE(Of(101).paid);
+    EXPECT_EQ(BookedRows(), 0);
+
+    calls = 0;
+    ASSERT_TRUE(BookPayments(*db, true, {Pay(1, 12100, 101)}, {}, write(0)).ok);
+    calls = 0;
+    const BookingResult next = BookPayments(*db, true, {Pay(1, 12100, 101), Pay(2, 2000, 102)}, {}, write(0));
+    ASSERT_TRUE(next.ok) << next.error.toStdString();
+    EXPECT_EQ(calls, 1);  // line 1 was booked before
+    EXPECT_EQ(fx.Scalar(QStringLiteral("SELECT group_concat(fid) FROM written")).toString(), QStringLiteral("101,102"));
+}
+
 // A booking killed (SIGKILL) halfway leaves every line unbooked; run again, it books them all.
 TEST_F(StatementBookingTest, AKilledBookingLeavesAllOrNothing)
 {

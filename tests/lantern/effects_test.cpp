@@ -78,7 +78,7 @@ TEST_F(LanternEffects, ToneEffects)
     EXPECT_EQ(Measure(Grayscale(picture)).saturation, 0);
     EXPECT_NEAR(Measure(Grayscale(picture)).mean, original.mean, 2.0);
     EXPECT_EQ(Invert(Invert(picture)), picture);
-    EXPECT_EQ(Invert(picture).pixel(3, 4), qRgb(255, 255, 255) - (picture.pixel(3, 4) & 0xffffff) | 0xff000000u);
+    EXPECT_EQ(Invert(picture).pixel(3, 4), (qRgb(255, 255, 255) - (picture.pixel(3, 4) & 0xffffff)) | 0xff000000u);
     // Split light folds the curve: a mid grey and a full white land far from their order.
     const QImage light = SplitLight(picture, 10);
     EXPECT_NE(light, picture);

@@ -183,7 +183,7 @@ TEST_F(ReplaceRulesTest, UnknownCurrencyIsToldOncePerPass)
     QStringList notices;
     SetMessageHook([&](const MessageRequest& request) {
         notices.append(request.text);
-        return MessageAnswer{AskFirst};
+        return MessageAnswer{AskFirst, {}, false};
     });
     TReplaceRequest request = Request(QStringLiteral("P_NAME"), TReplaceWhere::AllRecords, QString(), QStringLiteral("X"),
                                       TReplaceTextMode::Append);

@@ -43,7 +43,10 @@ TEST(MenuTables, HoldTheItemsAndSubItems)
     EXPECT_EQ(FileMenuItems().size(), 34);
     EXPECT_EQ(EditMenuItems().size(), 19);
     EXPECT_EQ(SearchMenuItems().size(), 2);
-    EXPECT_EQ(ExtraMenuItems().size(), 16);
+    EXPECT_EQ(ExtraMenuItems().size(), 18);
+    // Reading a bank statement, in the documents module only.
+    EXPECT_TRUE(Captions(VisibleMenuItems(ExtraMenuItems(), 7)).contains(QStringLiteral("Rekeninguittreksel inlezen")));
+    EXPECT_FALSE(Captions(VisibleMenuItems(ExtraMenuItems(), 1)).contains(QStringLiteral("Rekeninguittreksel inlezen")));
     const MenuItemDef* printing = FindMenuItem(FileMenuItems(), QStringLiteral("Afdrukken"), 5);
     ASSERT_NE(printing, nullptr);
     EXPECT_NE(printing, FindMenuItem(FileMenuItems(), QStringLiteral("Afdrukken"), 7));

@@ -26,8 +26,9 @@ TEST(MainPos, ParsesEveryForm)
         SCOPED_TRACE(c.value);
         const MainPlacement p = ParseMainPos(QString::fromLatin1(c.value), c.present);
         EXPECT_EQ(p.maximised, c.maximised);
-        if (!c.maximised)
+        if (!c.maximised) {
             EXPECT_EQ(p.Bounds(), QRect(c.left, c.top, c.width, c.height));
+        }
     }
 }
 
