@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "data/dm.h"
 #include "reports/windows/mypreview.h"
 
 TEST_F(MainWindowTest, AnOpenReportPreviewKeepsTheMainWindowOpenUntilItCloses)
