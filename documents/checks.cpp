@@ -35,21 +35,6 @@ bool IsAsciiLetter(QChar c)
     return upper >= QLatin1Char('A') && upper <= QLatin1Char('Z');
 }
 
-bool IsValidIban(const QString& text)
-{
-    QString iban;
-    for (QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('.'))
-            continue;
-        if (!IsAsciiLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
-            return false;
-        iban += c;
-    }
-    if (iban.size() < 15 || iban.size() > 34 || !iban.at(2).isDigit() || !iban.at(3).isDigit())
-        return false;
-    return Mod97(iban.mid(4) + iban.left(4)) == 1;
-}
-
 bool PassesLuhn(const QString& digits)
 {
     int sum = 0;
@@ -74,6 +59,22 @@ bool StartsWithAny(const QString& digits, std::initializer_list<const char*> pre
 }
 
 } // namespace
+
+bool IsValidIban(const QString& text)
+{
+    QString iban;
+    for (QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('.'))
+            continue;
+        if (!IsAsciiLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            return false;
+        iban += c;
+    }
+    if (iban.size() < 15 || iban.size() > 34 || !IsAsciiLetter(iban.at(0)) || !IsAsciiLetter(iban.at(1))
+        || !iban.at(2).isDigit() || !iban.at(3).isDigit())
+        return false;
+    return Mod97(iban.mid(4) + iban.left(4)) == 1;
+}
 
 bool IsValidVatNumber(const QString& text)
 {

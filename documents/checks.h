@@ -16,6 +16,10 @@ bool IsValidVatNumber(const QString& text);
 // any length is fine.
 bool IsValidBankAccount(const QString& text);
 
+// An IBAN (ISO 13616): two letters, two check digits, 15 to 34 letters and digits in all,
+// blanks, dots and dashes between them; the rearranged number mod 97 is 1.
+bool IsValidIban(const QString& text);
+
 // The card type a number's digits show ("VISA", "AMEX", ...), or "Invalid".
 QString CreditCardType(const QString& text);
 

@@ -1,7 +1,9 @@
 #include "reports/reportlayout.h"
 
+#include "reports/epcpayment.h"
 #include "reports/reportfont.h"
 
+#include "foundation/numbers.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 
@@ -34,9 +36,11 @@ struct CompiledGroup
     QString currentKey;
 };
 
+// A QR code's expression gives the amount due it asks for.
 bool HasExpression(ElementKind kind)
 {
-    return kind == ElementKind::Field || kind == ElementKind::Expression || kind == ElementKind::Memo;
+    return kind == ElementKind::Field || kind == ElementKind::Expression || kind == ElementKind::Memo
+        || kind == ElementKind::QrCode;
 }
 
 // Lays out one pass over the rows.
@@ -262,8 +266,6 @@ private:
         double height = band.height;
         for (CompiledElement& element : compiled.elements) {
             const ReportElement& e = *element.element;
-            if (e.kind == ElementKind::QrCode)
-                continue; // kept in the template; not painted by the engine yet
             if (e.kind == ElementKind::Memo) {
                 Memo memo{&e, m_measure->wrap(textOf(element), e.font, e.rect.width()),
                           m_measure->lineHeight(e.font)};
@@ -276,7 +278,10 @@ private:
                 fixed.append({&e, QRectF(e.rect), memo.lines.mid(0, room).join(u'\n')});
                 continue;
             }
-            fixed.append({&e, QRectF(e.rect), textOf(element)});
+            QString text = textOf(element);
+            if (e.kind == ElementKind::QrCode && text.isEmpty())
+                continue; // no payment asked: no code
+            fixed.append({&e, QRectF(e.rect), text});
         }
 
         if (!fits(height) && !atColumnTop() && (memos.isEmpty() || !fits(band.height)))
@@ -356,7 +361,11 @@ private:
             if (QFileInfo(e.text).isRelative() && !m_options.pictureFolder.isEmpty())
                 return QDir(m_options.pictureFolder).filePath(e.text);
             return e.text;
-        case ElementKind::Line: case ElementKind::Frame: case ElementKind::QrCode:
+        case ElementKind::QrCode:
+            return EpcPayload(EpcPaymentOfRow(m_context.data, m_context.profile,
+                                               FieldFloatOr(compiled.expression.evaluate(m_context, &compiled.totals),
+                                                            0)));
+        case ElementKind::Line: case ElementKind::Frame:
             break;
         }
         return {};
@@ -401,9 +410,9 @@ private:
         QList<LaidItem> items;
         for (CompiledElement& element : m_detail.elements) {
             const ReportElement& e = *element.element;
-            if (e.kind == ElementKind::QrCode)
-                continue;
             QString text = textOf(element);
+            if (e.kind == ElementKind::QrCode && text.isEmpty())
+                continue;
             if (e.kind == ElementKind::Memo) {
                 const double lineHeight = m_measure->lineHeight(e.font);
                 const int room = std::max(0, int(std::min<double>(e.rect.height(),

@@ -1,14 +1,53 @@
 #include "reports/reportpaint.h"
 
+#include "reports/epcpayment.h"
 #include "reports/reportfont.h"
 
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+
+namespace {
+
+// Dark modules as one vector path, a rectangle per run of a row.
+void PaintQrCode(QPainter* painter, const QRectF& rect, const QString& text)
+{
+    const QrSymbol symbol = EncodeQrSymbol(text);
+    if (symbol.side == 0)
+        return;
+    const double module = rect.width() / symbol.side;
+    QPainterPath path;
+    for (int y = 0; y < symbol.side; ++y) {
+        for (int x = 0; x < symbol.side;) {
+            if (!symbol.dark(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < symbol.side && symbol.dark(x, y))
+                ++x;
+            path.addRect(QRectF(rect.left() + start * module, rect.top() + y * module,
+                                (x - start) * module, module));
+        }
+    }
+    path.setFillRule(Qt::WindingFill);
+    painter->fillPath(path, Qt::black);
+}
+
+} // namespace
+
+QRectF QrCodeRect(const QRectF& element)
+{
+    const double side = std::max(std::min(element.width(), element.height()), MinimumQrCodeSide);
+    return QRectF(element.topLeft(), QSizeF(side, side));
+}
 
 ReportPainter::ReportPainter(const ReportDocument& document) : m_document(document) {}
 
@@ -76,6 +115,7 @@ void ReportPainter::paintItem(QPainter* painter, const LaidItem& item, double de
         break;
     }
     case ElementKind::QrCode:
+        PaintQrCode(painter, QrCodeRect(r), item.text);
         return;
     default:
         if (!item.text.isEmpty()) {

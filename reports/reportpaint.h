@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -30,6 +31,10 @@ private:
     QHash<const ReportElement*, QFont> m_fonts;
     double m_fontDpi = 0;
 };
+
+// A QR code is printed square, at least 25 mm, so phones read it from paper.
+constexpr double MinimumQrCodeSide = 25.0 / 25.4 * ReportUnitsPerInch;
+QRectF QrCodeRect(const QRectF& element);
 
 // Sets the device to the template's paper size without margins and paints every page on it
 // (a PDF writer or a printer). False with a translated message when there is nothing to print

@@ -56,7 +56,7 @@ enum class ElementKind {
     PageNumber,
     PageCount,
     Date,       // today
-    QrCode,     // data only: its painting is not part of the engine yet
+    QrCode,     // the payment code of a sales invoice; its text is the amount due's expression
 };
 
 enum class TextAlign { Left, Center, Right };

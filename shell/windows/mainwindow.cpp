@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include "shell/messagesink.h"
 #include "foundation/pictures.h"
 #include "foundation/widgets/translatewindow.h"
+#include "reports/windows/mypreview.h"
 
 namespace {
 
@@ -92,6 +94,10 @@ void TfrmMain::CreationSteps()
     BuildSelections();
     CreateDocumentEngine();
     InstallRecordHooks();
+    InstallReportPreview([window = QPointer<TfrmMain>(this)](bool open) {
+        if (window)
+            window->SetPrintPreviewOpen(open);
+    });
     LoadImageLists();
     DrawRecordIcon(kDefaultRecordIcon);
     m_notebook->setCurrentIndex(0);

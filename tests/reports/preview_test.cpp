@@ -1,0 +1,235 @@
+#include "reports/windows/mypreview.h"
+
+#include "reportfixtures.h"
+
+#include "common/testfolder.h"
+#include "foundation/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+// Ten customers, three to a page: four pages, each with its own number at the foot.
+ReportPreviewRequest TenCustomers(int* realPrints)
+{
+    ReportTemplate report = PlainReport(260);
+    report.bands.append(MakeBand(BandKind::Detail, 60,
+        {MakeElement(ElementKind::Field, QStringLiteral("Name"), {0, 0, 200, 18}),
+         MakeElement(ElementKind::Field, QStringLiteral("City"), {210, 0, 150, 18})}));
+    report.bands.append(MakeBand(BandKind::PageFooter, 30,
+        {MakeElement(ElementKind::Expression, QStringLiteral("'Blad ' + PAGE"), {0, 0, 200, 18})}));
+    QList<std::tuple<QString, QString, double>> data;
+    for (int i = 1; i <= 10; ++i)
+        data.append({QStringLiteral("Klant%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Leuven"), i});
+    auto rows = SalesRows(data);
+    ExpressionContext context;
+    context.data = rows.get();
+    ReportPreviewRequest request;
+    request.document = std::make_shared<const ReportDocument>(
+        LayoutReport(std::make_shared<const ReportTemplate>(report), context, {}));
+    request.title = QStringLiteral("Klanten");
+    request.pdfBaseName = QStringLiteral("klanten");
+    request.afterRealPrint = [realPrints] { ++*realPrints; };
+    return request;
+}
+
+// Clicks a tool bar button as the user does.
+void ClickButton(TMyPreview& preview, const QString& action)
+{
+    QAction* found = preview.Action(action);
+    ASSERT_NE(found, nullptr) << qPrintable(action);
+    QWidget* button = preview.findChild<QToolBar*>()->widgetForAction(found);
+    ASSERT_NE(button, nullptr) << qPrintable(action);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Runs the answer on the modal dialog of the given type once it is up.
+template <typename Dialog>
+void AnswerNextDialog(std::function<void(Dialog*)> answer)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [answer, poll] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            answer(dialog);
+            return;
+        }
+        QTimer::singleShot(20, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+QImage ShownPage(const TMyPreview& preview)
+{
+    return preview.findChild<QScrollArea*>()->widget()->grab().toImage();
+}
+
+} // namespace
+
+TEST(Preview, KeysAndButtonsMoveThroughThePagesAndLookingIsNoPrint)
+{
+    int realPrints = 0;
+    TMyPreview preview(TenCustomers(&realPrints));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_EQ(preview.PageCount(), 4);
+    EXPECT_EQ(preview.CurrentPage(), 0);
+    const QImage first = ShownPage(preview);
+
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } steps[] = {
+        {Qt::Key_PageUp, Qt::NoModifier, 0},       {Qt::Key_PageDown, Qt::NoModifier, 1},
+        {Qt::Key_PageDown, Qt::NoModifier, 2},     {Qt::Key_End, Qt::NoModifier, 3},
+        {Qt::Key_PageDown, Qt::NoModifier, 3},     {Qt::Key_PageUp, Qt::NoModifier, 2},
+        {Qt::Key_Home, Qt::NoModifier, 0},         {Qt::Key_PageDown, Qt::ControlModifier, 3},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(&preview, step.key, step.modifiers);
+        EXPECT_EQ(preview.CurrentPage(), step.page) << step.key << " " << int(step.modifiers);
+    }
+
+    ClickButton(preview, QStringLiteral("actLast"));
+    EXPECT_EQ(preview.CurrentPage(), 3);
+    EXPECT_FALSE(preview.Action(QStringLiteral("actNext"))->isEnabled());
+    EXPECT_NE(ShownPage(preview), first); // the last page is painted, not the first again
+    ClickButton(preview, QStringLiteral("actPrevious"));
+    EXPECT_EQ(preview.CurrentPage(), 2);
+    ClickButton(preview, QStringLiteral("actFirst"));
+    EXPECT_EQ(preview.CurrentPage(), 0);
+    EXPECT_EQ(ShownPage(preview), first);
+    ClickButton(preview, QStringLiteral("actNext"));
+    EXPECT_EQ(preview.CurrentPage(), 1);
+
+    const QSize atHundred = ShownPage(preview).size();
+    ClickButton(preview, QStringLiteral("actZoomIn"));
+    EXPECT_GT(preview.ZoomPercent(), 100);
+    EXPECT_GT(ShownPage(preview).width(), atHundred.width());
+    ClickButton(preview, QStringLiteral("actZoomOut"));
+    ClickButton(preview, QStringLiteral("actZoomOut"));
+    EXPECT_LT(preview.ZoomPercent(), 100);
+    EXPECT_LT(ShownPage(preview).height(), atHundred.height());
+
+    EXPECT_FALSE(preview.Action(QStringLiteral("actEmail"))->isVisible());
+    EXPECT_EQ(realPrints, 0);
+}
+
+TEST(Preview, PdfSavesEveryPageAndCountsAsARealPrint)
+{
+    int realPrints = 0;
+    TMyPreview preview(TenCustomers(&realPrints));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    EXPECT_TRUE(preview.SuggestedPdfPath().endsWith(QStringLiteral("/klanten.pdf")));
+
+    TestFolder folder;
+    const QString path = folder.file(QStringLiteral("lijst"));
+    QString offered;
+    AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+        offered = dialog->selectedFiles().value(0);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ClickButton(preview, QStringLiteral("actPdf"));
+    EXPECT_TRUE(offered.endsWith(QStringLiteral("klanten.pdf"))) << qPrintable(offered);
+    const QString written = path + QStringLiteral(".pdf"); // the suffix is added
+    ASSERT_TRUE(QFileInfo::exists(written));
+    EXPECT_EQ(PdfPages(written), 4);
+    const QStringList pages = PdfText(written).split(u'\f');
+    EXPECT_TRUE(pages.value(0).contains(QStringLiteral("Klant01")));
+    EXPECT_TRUE(pages.value(3).contains(QStringLiteral("Klant10")));
+    EXPECT_TRUE(pages.value(3).contains(QStringLiteral("Blad 4")));
+    EXPECT_EQ(realPrints, 1);
+
+    // Cancelling the file dialog prints nothing.
+    AnswerNextDialog<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    ClickButton(preview, QStringLiteral("actPdf"));
+    EXPECT_EQ(realPrints, 1);
+
+    // A file that cannot be written is told, and is no print.
+    QStringList said;
+    SetMessageHook([&said](const MessageRequest& request) {
+        said.append(request.text);
+        return MessageAnswer{};
+    });
+    EXPECT_FALSE(preview.SaveAsPdf(folder.file(QStringLiteral("geen/map/lijst.pdf"))));
+    SetMessageHook({});
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("lijst.pdf")));
+    EXPECT_EQ(realPrints, 1);
+}
+
+TEST(Preview, PrintsThroughThePrintDialogOnAPdfPrinter)
+{
+    int realPrints = 0;
+    TMyPreview preview(TenCustomers(&realPrints));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    TestFolder folder;
+
+    QPrinter direct(QPrinter::HighResolution);
+    direct.setOutputFormat(QPrinter::PdfFormat);
+    direct.setOutputFileName(folder.file(QStringLiteral("direct.pdf")));
+    ASSERT_TRUE(preview.PrintOn(&direct));
+    EXPECT_EQ(PdfPages(folder.file(QStringLiteral("direct.pdf"))), 4);
+    EXPECT_EQ(realPrints, 1);
+
+    // The dialog's printer writes to a file here; a cancelled dialog prints nothing.
+    AnswerNextDialog<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+    ClickButton(preview, QStringLiteral("actPrint"));
+    EXPECT_EQ(realPrints, 1);
+    const QString viaDialog = folder.file(QStringLiteral("dialoog.pdf"));
+    AnswerNextDialog<QPrintDialog>([&](QPrintDialog* dialog) {
+        // Without printers the dialog offers only its file printer, named in its own box.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            name->setText(viaDialog);
+        dialog->printer()->setOutputFileName(viaDialog);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ClickButton(preview, QStringLiteral("actPrint"));
+    ASSERT_TRUE(QFileInfo::exists(viaDialog));
+    EXPECT_TRUE(PdfText(viaDialog).contains(QStringLiteral("Klant07")));
+    EXPECT_EQ(realPrints, 2);
+}
+
+TEST(Preview, OneAtATimeAndTheMainWindowHearsWhileOneIsOpen)
+{
+    QList<bool> heard;
+    InstallReportPreview([&heard](bool open) { heard.append(open); });
+    int realPrints = 0;
+    ASSERT_TRUE(OpenReportPreview(TenCustomers(&realPrints)));
+    QPointer<TMyPreview> first = OpenPreview();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(heard, QList<bool>{true});
+
+    ASSERT_TRUE(OpenReportPreview(TenCustomers(&realPrints)));
+    QPointer<TMyPreview> second = OpenPreview();
+    EXPECT_TRUE(first.isNull()); // replaced
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(heard, QList<bool>{true}); // still open all along
+
+    QTest::keyClick(second.data(), Qt::Key_Escape);
+    for (int i = 0; i < 100 && !second.isNull(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(heard, (QList<bool>{true, false}));
+    EXPECT_EQ(OpenPreview(), nullptr);
+    EXPECT_EQ(realPrints, 0);
+    SetReportPreviewHandler({});
+}
