@@ -13,7 +13,9 @@
 // filters, over a few entries of each kind. With QUILLON_SCREENSHOT_SELECTIONS=page it shows the
 // selections page with a few selections, one of them active; with =new the new dynamic selection
 // dialog filled in (name, icon, a condition).
-// QUILLON_SCREENSHOT_MODULE=6 shows the products module.
+// QUILLON_SCREENSHOT_MODULE=6 shows the products module. QUILLON_SCREENSHOT_SETTINGS=<page>
+// ("algemeen", "back-up") shows that page of the settings dialog, beside a second
+// administration and an archive of the first.
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,6 +67,9 @@
 #include "selections/windows/newselection.h"
 #include "selections/windows/searchform.h"
 #include "selections/windows/selectionspage.h"
+#include "shell/exitbackup.h"
+#include "shell/exitmarker.h"
+#include "shell/windows/settingsdialog.h"
 
 #include <QTableWidget>
 #include <QToolBox>
@@ -279,6 +284,24 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    const QString settingsShot = qEnvironmentVariable("QUILLON_SCREENSHOT_SETTINGS");
+    if (!settingsShot.isEmpty() && !QFile::exists(DataFolder() + QStringLiteral("Filiaal/admin.ini"))) {
+        NewAdministration second;
+        second.name = QStringLiteral("Filiaal");
+        second.buildScreen = BuildScreenFromTemplate;
+        second.copyProfileFrom = name;
+        QString error;
+        CreateAdministrationFiles(second, &error);
+        ExitBackupOptions backup;
+        backup.showProgress = false;
+        backup.templates = false;
+        SaveExitMarker({name});
+        WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), name);
+        MakeExitBackups(backup);
+        backup.today = QDate::currentDate().addDays(-1);
+        backup.prefix = QStringLiteral("update_");
+        MakeExitBackups(backup);
+    }
     WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), name);
     WriteSetting(OvraIni(), QStringLiteral("MUNT"), QStringLiteral("EUR"));
     WriteSetting(OvraIni(), QStringLiteral("MAINPOS"), QStringLiteral("MAX|"));
@@ -394,6 +417,16 @@ int main(int argc, char** argv)
                 return dialog.exec();
             };
             window.NewSelection(true);
+        } else if (!settingsShot.isEmpty()) {
+            window.runSettings = [&](TfrmSettings& dialog) {
+                dialog.ShowPage(settingsShot);
+                QTimer::singleShot(800, &dialog, [&] {
+                    saved = grab();
+                    dialog.reject();
+                });
+                dialog.exec();
+            };
+            window.OpenSettings(settingsShot);
         } else if (searched.isEmpty()) {
             saved = grab();
         } else {
