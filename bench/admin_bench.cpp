@@ -108,8 +108,8 @@ int main(int argc, char** argv)
         QFile::remove(scratch + QStringLiteral("a.zip"));
         archive.push_back(TimeMs([&] { ArchiveAdministration(folder, scratch + QStringLiteral("a.zip"), false, {}); }));
         QFile::remove(scratch + QStringLiteral("z.zip"));
-        zipTool.push_back(RunTool(QStringLiteral("zip"), {QStringLiteral("-q"), scratch + QStringLiteral("z.zip"),
-                                                          QStringLiteral(".") , QStringLiteral("-i"), QStringLiteral("*")},
+        zipTool.push_back(RunTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"),
+                                                          scratch + QStringLiteral("z.zip"), QStringLiteral(".")},
                                   folder));
     }
     const qint64 archiveSize = QFileInfo(scratch + QStringLiteral("a.zip")).size();
