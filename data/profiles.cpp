@@ -8,6 +8,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 struct ProfileColumn
@@ -44,11 +46,115 @@ QList<ProfileColumn> ReadColumns(QSqlDatabase db, const QString& table, QString*
 
 QStringList ProfileColumns()
 {
-    return {QStringLiteral("Name"),      QStringLiteral("company"),           QStringLiteral("Zip"),
-            QStringLiteral("Address"),   QStringLiteral("Place"),             QStringLiteral("Telephone Private"),
-            QStringLiteral("Telephone office"), QStringLiteral("Fax"),        QStringLiteral("Gsm"),
-            QStringLiteral("Email"),     QStringLiteral("Website"),           QStringLiteral("vatnr"),
-            QStringLiteral("Accountnr")};
+    QStringList names;
+    const TableDefinition table = ProfileTableDefinition();
+    for (qsizetype i = 2; i < table.fields.size(); ++i)
+        names.append(table.fields.at(i).name);
+    return names;
+}
+
+TableDefinition ProfileTableDefinition()
+{
+    TableDefinition table;
+    table.name = QStringLiteral("profiles");
+    table.fields = {
+        ColumnDefinition(QStringLiteral("id"), dtInteger),
+        ColumnDefinition(QStringLiteral("admin"), dtText, 60),
+        ColumnDefinition(QStringLiteral("Name"), dtText, 60),
+        ColumnDefinition(QStringLiteral("company"), dtText, 60),
+        ColumnDefinition(QStringLiteral("Position"), dtText, 60),
+        ColumnDefinition(QStringLiteral("Zip"), dtText, 10),
+        ColumnDefinition(QStringLiteral("Address"), dtText, 60),
+        ColumnDefinition(QStringLiteral("Place"), dtText, 50),
+        ColumnDefinition(QStringLiteral("Telephone Private"), dtText, 20),
+        ColumnDefinition(QStringLiteral("Telephone office"), dtText, 20),
+        ColumnDefinition(QStringLiteral("Fax"), dtText, 20),
+        ColumnDefinition(QStringLiteral("Gsm"), dtText, 20),
+        ColumnDefinition(QStringLiteral("Email"), dtText, 60),
+        ColumnDefinition(QStringLiteral("Website"), dtText, 60),
+        ColumnDefinition(QStringLiteral("vatnr"), dtText, 20),
+        ColumnDefinition(QStringLiteral("Accountnr"), dtText, 34),
+        ColumnDefinition(QStringLiteral("CreditCard"), dtText, 30),
+        ColumnDefinition(QStringLiteral("hr"), dtText, 30),
+        ColumnDefinition(QStringLiteral("Country"), dtText, 40),
+    };
+    return table;
+}
+
+bool UpgradeProfilesTable(QSqlDatabase db, QString* error)
+{
+    const QList<TColumnInfo> present = TableColumnInfo(db, QStringLiteral("profiles"));
+    // A table without the administration column is no profile table of ours: left for the
+    // opening to report.
+    const bool hasAdmin = std::any_of(present.cbegin(), present.cend(), [](const TColumnInfo& c) {
+        return c.name.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+    });
+    if (!hasAdmin)
+        return true;
+    const TableDefinition wanted = ProfileTableDefinition();
+    const auto inShape = [&] {
+        if (present.size() < wanted.fields.size())
+            return false;
+        for (qsizetype i = 0; i < wanted.fields.size(); ++i)
+            if (present.at(i).name.compare(wanted.fields.at(i).name, Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    };
+    if (inShape())
+        return true;
+
+    // The new table: the known columns in their places, then whatever else the old one held.
+    TableDefinition rebuilt = wanted;
+    rebuilt.name = QStringLiteral("profiles_upgrade");
+    QStringList targets;
+    QStringList sources;
+    for (const FieldDefinition& field : wanted.fields) {
+        for (const TColumnInfo& column : present) {
+            if (column.name.compare(field.name, Qt::CaseInsensitive) == 0) {
+                targets.append(QuoteIdentifier(field.name));
+                sources.append(QuoteIdentifier(column.name));
+            }
+        }
+    }
+    for (const TColumnInfo& column : present) {
+        const bool known = std::any_of(wanted.fields.cbegin(), wanted.fields.cend(), [&](const FieldDefinition& f) {
+            return f.name.compare(column.name, Qt::CaseInsensitive) == 0;
+        });
+        if (known)
+            continue;
+        int size = 0;
+        const int type = DataTypeOfDeclared(column.declaredType, &size);
+        rebuilt.fields.append(ColumnDefinition(column.name, type ? type : dtText, type ? size : 254));
+        targets.append(QuoteIdentifier(column.name));
+        sources.append(QuoteIdentifier(column.name));
+    }
+
+    const auto run = [&](const QString& sql) {
+        QSqlQuery q(db);
+        if (q.exec(sql))
+            return true;
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    };
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    const bool ok = run(QStringLiteral("DROP TABLE IF EXISTS profiles_upgrade"))
+        && CreateTableIfMissing(db, rebuilt, error)
+        && run(QStringLiteral("INSERT INTO profiles_upgrade (%1) SELECT %2 FROM profiles")
+                   .arg(targets.join(u','), sources.join(u',')))
+        && run(QStringLiteral("DROP TABLE profiles"))
+        && run(QStringLiteral("ALTER TABLE profiles_upgrade RENAME TO profiles"));
+    if (!ok || !db.commit()) {
+        if (ok && error)
+            *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
 }
 
 QMap<QString, QString> ProfileValues(const QSqlRecord& profile)
@@ -140,4 +246,52 @@ bool StoreProfile(QSqlDatabase db, const QString& administration, const QMap<QSt
                               "WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %3 = ? COLLATE NOCASE)")
                    .arg(quotedTable, key, admin, columnsText, marksText),
                bound, nullptr);
+}
+
+namespace {
+
+bool RunBound(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& value : values)
+        q.addBindValue(value);
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+} // namespace
+
+bool DeleteProfile(QSqlDatabase db, const QString& administration, QString* error)
+{
+    if (!TableExists(db, QStringLiteral("profiles")))
+        return true;
+    return RunBound(db, QStringLiteral("DELETE FROM profiles WHERE admin = ? COLLATE NOCASE"), {administration},
+                    error);
+}
+
+bool RenameAdministrationInSharedTables(QSqlDatabase db, const QString& oldName, const QString& newName,
+                                        QString* error)
+{
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    bool ok = true;
+    if (TableExists(db, QStringLiteral("profiles")))
+        ok = RunBound(db, QStringLiteral("UPDATE profiles SET admin = ? WHERE admin = ? COLLATE NOCASE"),
+                      {newName, oldName}, error);
+    if (ok && TableExists(db, QStringLiteral("Calendar")))
+        ok = RunBound(db, QStringLiteral("UPDATE Calendar SET CAL_ADMIN = ? WHERE CAL_ADMIN = ? COLLATE NOCASE"),
+                      {newName, oldName}, error);
+    if (ok && db.commit())
+        return true;
+    if (ok && error)
+        *error = db.lastError().text();
+    db.rollback();
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "data/engine/engine_statement.h"
 #include "data/engine/fileconnection.h"
 #include "data/engine/schema.h"
+#include "data/profiles.h"
 #include "data/tabletemplate.h"
 #include "foundation/homefolder.h"
 
@@ -43,17 +44,7 @@ QList<TableDefinition> SharedTables()
           ColumnDefinition(QStringLiteral("CAL_EVENT"), dtInteger)},
          {},
          {{QStringLiteral("indDate"), {QStringLiteral("cal_date"), QStringLiteral("cal_time")}, false}}},
-        {QStringLiteral("profiles"),
-         {ColumnDefinition(QStringLiteral("id"), dtInteger), ColumnDefinition(QStringLiteral("admin"), dtText, 60),
-          ColumnDefinition(QStringLiteral("Name"), dtText, 60), ColumnDefinition(QStringLiteral("company"), dtText, 60),
-          ColumnDefinition(QStringLiteral("Zip"), dtText, 10), ColumnDefinition(QStringLiteral("Address"), dtText, 60),
-          ColumnDefinition(QStringLiteral("Place"), dtText, 50), ColumnDefinition(QStringLiteral("Telephone Private"), dtText, 20),
-          ColumnDefinition(QStringLiteral("Telephone office"), dtText, 20), ColumnDefinition(QStringLiteral("Fax"), dtText, 20),
-          ColumnDefinition(QStringLiteral("Gsm"), dtText, 20), ColumnDefinition(QStringLiteral("Email"), dtText, 60),
-          ColumnDefinition(QStringLiteral("Website"), dtText, 60), ColumnDefinition(QStringLiteral("vatnr"), dtText, 20),
-          ColumnDefinition(QStringLiteral("Accountnr"), dtText, 34)},
-         {},
-         {}},
+        ProfileTableDefinition(),
     };
 }
 
@@ -127,8 +118,16 @@ bool CreateSharedTables(QSqlDatabase db, const QString& postcodeCsv, QString* er
 bool EnsureSharedDatabase(const QString& dataFolder, QString* error)
 {
     const QString file = SharedDatabaseFile(dataFolder);
-    if (QFile::exists(file))
-        return true;
+    if (QFile::exists(file)) {
+        // Files of earlier versions get the profile columns the program works with now.
+        TFileConnection connection(file);
+        if (!connection.IsOpen()) {
+            if (error)
+                *error = connection.Error();
+            return false;
+        }
+        return UpgradeProfilesTable(connection.Sql(), error);
+    }
     // Built under a temporary name and renamed, so a crash never leaves a half-filled file
     // that would pass for the real one.
     const QString building = file + QStringLiteral(".new");

@@ -5,6 +5,8 @@
 #include "foundation/settingsfile.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
+#include "foundation/textfile.h"
+#include "shell/adminarchive.h"
 #include "shell/exitmarker.h"
 #include "shell/startupsettings.h"
 
@@ -30,10 +32,23 @@ bool ReplaceFile(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// What the last ordinary exit backup of an administration saw: the fingerprint of its files
+// and the archive it wrote, kept beside its archives.
+const QString kLastBackupFile = QStringLiteral("lastbackup.txt");
+
+bool UnchangedSinceLastBackup(const QString& target, const QByteArray& fingerprint)
+{
+    const QStringList lines = LoadTextLines(target + kLastBackupFile);
+    return lines.size() >= 2 && lines.at(0).toLatin1() == fingerprint && !lines.at(1).isEmpty()
+        && QFileInfo::exists(target + lines.at(1));
+}
+
 // Zips the administration into a fresh temporary archive first; only when that succeeded is
-// the archive of today rotated to "old" and the new one put in its place.
+// the archive of today rotated to "old" and the new one put in its place. An ordinary exit
+// backup of an administration nobody changed since its last one writes nothing, so the
+// rotation keeps the older archives, which differ.
 bool BackupAdministration(const QString& folder, const QString& name,
-                          const ExitBackupOptions& options, QString* written)
+                          const ExitBackupOptions& options, bool maySkip, QString* written)
 {
     const QString source = DataFolder() + name + QLatin1Char('/');
     if (!FolderExists(source))
@@ -44,6 +59,17 @@ bool BackupAdministration(const QString& folder, const QString& name,
                                           + QStringLiteral(": ") + target);
         return false;
     }
+    // Only the ordinary exit backup is skipped and remembered.
+    const bool ordinary = maySkip && options.prefix.isEmpty();
+    const TDatabaseSnapshot snapshot(source, target);
+    if (!snapshot.Ok()) {
+        SendMessage(options.messages, FillPlaceholders(Translate(NL("Fout in zip-archief %s: %s")),
+                                                       {target, snapshot.Error()}));
+        return false;
+    }
+    const QByteArray fingerprint = ordinary ? AdministrationFingerprint(source, snapshot) : QByteArray();
+    if (ordinary && UnchangedSinceLastBackup(target, fingerprint))
+        return true;
     const QString archiveName = BackupArchiveName(options.today, options.prefix);
     const QString archive = target + archiveName;
     // Not a ".zip" name, so an interrupted run never shows up among the archives.
@@ -51,8 +77,7 @@ bool BackupAdministration(const QString& folder, const QString& name,
     DeleteFileIfExists(fresh);
     ZipOptions zipOptions{options.progress, options.messages};
     const QString caption = Translate(NL("Reservekopie aanmaken voor ")) + name;
-    if (!ZipFiles(options.showProgress, fresh, source + QStringLiteral("*.*"), false, caption,
-                  zipOptions)) {
+    if (!ArchiveAdministration(source, fresh, options.showProgress, caption, zipOptions, &snapshot)) {
         DeleteFileIfExists(fresh);
         return false;
     }
@@ -69,6 +94,8 @@ bool BackupAdministration(const QString& folder, const QString& name,
         DeleteFileIfExists(fresh);
         return false;
     }
+    if (ordinary)
+        SaveTextLines(target + kLastBackupFile, {QString::fromLatin1(fingerprint), archiveName});
     *written = archive;
     return true;
 }
@@ -131,7 +158,7 @@ ExitBackupResult MakeExitBackups(const ExitBackupOptions& options)
                 continue;
             done.append(name);
             QString archive;
-            if (!BackupAdministration(folder, name, options, &archive))
+            if (!BackupAdministration(folder, name, options, true, &archive))
                 result.ok = false;
             if (!archive.isEmpty()) {
                 result.archives.append(archive);
@@ -167,4 +194,19 @@ ExitBackupResult MakeExitBackups(const ExitBackupOptions& options)
     if (!SaveExitMarker(kept))
         result.ok = false;
     return result;
+}
+
+QString BackupOneAdministration(const QString& name, const ExitBackupOptions& options)
+{
+    const QString folder = BackupFolder();
+    if (!FolderExists(folder)) {
+        SendMessage(options.messages,
+                    Translate(NL("Backup directory bestaat niet meer of is niet beschikbaar")));
+        return {};
+    }
+    if (!IsAdministrationName(name))
+        return {};
+    QString written;
+    BackupAdministration(folder, name, options, false, &written);
+    return written;
 }

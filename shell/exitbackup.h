@@ -49,3 +49,8 @@ struct ExitBackupResult
 // backup folder gives the message "Backup directory bestaat niet meer of is niet beschikbaar"
 // and makes nothing.
 ExitBackupResult MakeExitBackups(const ExitBackupOptions& options);
+
+// The archive of one administration alone, made as the exit backup makes it (prefix,
+// rotation, a consistent database; never skipped); the marker is left alone. The archive
+// written, or empty when none was (the reason went to options.messages).
+QString BackupOneAdministration(const QString& name, const ExitBackupOptions& options);

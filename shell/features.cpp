@@ -15,7 +15,8 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::SalesDocuments, TFeature::ProductPrice, TFeature::Selections, TFeature::Calendar,
                            TFeature::Reminders, TFeature::CharacterMap, TFeature::Card, TFeature::Help, TFeature::Info,
                            TFeature::Exit, TFeature::History, TFeature::DocumentNumbering,
-                           TFeature::DocumentTemplates, TFeature::Print, TFeature::BankStatements})
+                           TFeature::DocumentTemplates, TFeature::Print, TFeature::BankStatements,
+                           TFeature::SettingsDialog})
             a[size_t(f)] = true;
         return a;
     }();

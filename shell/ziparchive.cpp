@@ -213,7 +213,16 @@ bool ZipFiles(bool showProgress, const QString& archive, const QString& fileSpec
               bool withFolders, const QString& caption, const ZipOptions& options)
 {
     ProgressReporter progress(showProgress, caption, options.progress);
-    const QList<SourceFile> files = MatchingFiles(SplitFileSpec(fileSpec), withFolders, archive);
+    QList<SourceFile> files = MatchingFiles(SplitFileSpec(fileSpec), withFolders, archive);
+    if (options.entrySource) {
+        QList<SourceFile> chosen;
+        for (const SourceFile& file : files) {
+            const QString path = options.entrySource(file.entryName, file.path);
+            if (!path.isEmpty())
+                chosen.append({path, file.entryName});
+        }
+        files = chosen;
+    }
     if (files.isEmpty())
         return true;
     if (!QDir().mkpath(QFileInfo(archive).absolutePath())) {
@@ -234,8 +243,12 @@ bool ZipFiles(bool showProgress, const QString& archive, const QString& fileSpec
     }
     for (const SourceFile& file : files) {
         zip_source_t* source = zip_source_file(zip, QFile::encodeName(file.path).constData(), 0, -1);
-        if (!source || zip_file_add(zip, file.entryName.toUtf8().constData(), source,
-                                    ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = source ? zip_file_add(zip, file.entryName.toUtf8().constData(), source,
+                                                        ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
+                                         : -1;
+        if (index >= 0 && options.compressionLevel > 0)
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(options.compressionLevel));
+        if (index < 0) {
             if (source)
                 zip_source_free(source);
             ReportZipError(options, archive, file.path + QStringLiteral(": ")
@@ -319,5 +332,29 @@ bool UnzipAll(bool showProgress, const QString& archive, const QString& targetFo
     }
     zip_discard(zip);
     progress.Report(1.0);
+    return true;
+}
+
+bool ReadArchiveContents(const QString& archive, QStringList* entries, quint64* totalSize, QString* reason)
+{
+    int errorCode = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &errorCode);
+    if (!zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, errorCode);
+        *reason = ErrorText(&error);
+        zip_error_fini(&error);
+        return false;
+    }
+    *totalSize = 0;
+    entries->clear();
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        entries->append(EntryName(zip, zip_uint64_t(i)));
+        zip_stat_t stat;
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            *totalSize += stat.size;
+    }
+    zip_discard(zip);
     return true;
 }

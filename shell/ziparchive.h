@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,10 +17,16 @@ using ZipProgress = std::function<bool(int position)>;
 
 constexpr int ZipProgressMaximum = 10001;
 
+// For each file found: the file to read for its entry (the found one, or another standing
+// in for it), or an empty text to leave the file out.
+using ZipEntrySource = std::function<QString(const QString& entryName, const QString& path)>;
+
 struct ZipOptions
 {
     ZipProgress progress;  // called besides the progress window; usable without any window
     MessageSink messages;  // error texts; empty = the message dialog
+    int compressionLevel = 0;   // deflate level 1 (fastest) to 9; 0: the library's default
+    ZipEntrySource entrySource; // empty: every found file as it is
 };
 
 // Adds the files matching fileSpec ("folder/*.*", "folder/*.ema"; "*.*" matches every file)
@@ -38,3 +45,7 @@ bool ZipFiles(bool showProgress, const QString& archive, const QString& fileSpec
 // refused as a whole before anything is written. True unless an error was reported.
 bool UnzipAll(bool showProgress, const QString& archive, const QString& targetFolder,
               const QString& caption, const ZipOptions& options = {});
+
+// The entries of archive and the total of their uncompressed sizes; false with the reason
+// when the archive cannot be read.
+bool ReadArchiveContents(const QString& archive, QStringList* entries, quint64* totalSize, QString* reason);

@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libzip-dev libgif-dev libimagequant-dev libical-dev
   googletest libgtest-dev libbenchmark-dev poppler-utils
   fonts-liberation2 breeze-icon-theme xvfb xauth dbus libglib2.0-bin
+  zip unzip
   dpkg-dev desktop-file-utils appstream
   libqrencode-dev zbar-tools
 )

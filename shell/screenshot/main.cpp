@@ -18,6 +18,9 @@
 // profile's account set to QUILLON_SCREENSHOT_ACCOUNT first, as the first-run set-up asks it):
 // the picture shows the statement window; its rows, and with QUILLON_SCREENSHOT_CONFIRM=1 the
 // messages after "Bevestigen" and the invoices' paid state, are printed.
+// QUILLON_SCREENSHOT_SETTINGS=<page>
+// ("algemeen", "back-up") shows that page of the settings dialog, beside a second
+// administration and an archive of the first.
 
 #include <QApplication>
 #include <QComboBox>
@@ -73,6 +76,9 @@
 #include "selections/windows/newselection.h"
 #include "selections/windows/searchform.h"
 #include "selections/windows/selectionspage.h"
+#include "shell/exitbackup.h"
+#include "shell/exitmarker.h"
+#include "shell/windows/settingsdialog.h"
 
 #include <QTableWidget>
 #include <QToolBox>
@@ -330,6 +336,24 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    const QString settingsShot = qEnvironmentVariable("QUILLON_SCREENSHOT_SETTINGS");
+    if (!settingsShot.isEmpty() && !QFile::exists(DataFolder() + QStringLiteral("Filiaal/admin.ini"))) {
+        NewAdministration second;
+        second.name = QStringLiteral("Filiaal");
+        second.buildScreen = BuildScreenFromTemplate;
+        second.copyProfileFrom = name;
+        QString error;
+        CreateAdministrationFiles(second, &error);
+        ExitBackupOptions backup;
+        backup.showProgress = false;
+        backup.templates = false;
+        SaveExitMarker({name});
+        WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), name);
+        MakeExitBackups(backup);
+        backup.today = QDate::currentDate().addDays(-1);
+        backup.prefix = QStringLiteral("update_");
+        MakeExitBackups(backup);
+    }
     WriteSetting(OvraIni(), QStringLiteral("DEFADMIN"), name);
     WriteSetting(OvraIni(), QStringLiteral("MUNT"), QStringLiteral("EUR"));
     WriteSetting(OvraIni(), QStringLiteral("MAINPOS"), QStringLiteral("MAX|"));
@@ -455,6 +479,16 @@ int main(int argc, char** argv)
                 return dialog.exec();
             };
             window.NewSelection(true);
+        } else if (!settingsShot.isEmpty()) {
+            window.runSettings = [&](TfrmSettings& dialog) {
+                dialog.ShowPage(settingsShot);
+                QTimer::singleShot(800, &dialog, [&] {
+                    saved = grab();
+                    dialog.reject();
+                });
+                dialog.exec();
+            };
+            window.OpenSettings(settingsShot);
         } else if (searched.isEmpty()) {
             saved = grab();
         } else {

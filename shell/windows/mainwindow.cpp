@@ -1,5 +1,7 @@
 #include "shell/windows/mainwindow.h"
 
+#include "shell/restore.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -191,6 +193,7 @@ void TfrmMain::BuildWindow()
     ConnectMenuCommands();
     InstallExplorer();
     InstallCard();
+    InstallAdministrationParts();
 }
 
 QWidget* TfrmMain::BuildTopBand()
@@ -354,6 +357,8 @@ bool TfrmMain::OpenDefaultAdministration()
     const QString name = m_settings.defaultAdministration;
     const QString folder = DataFolder() + name + QLatin1Char('/');
     Progress(NL("Laden van database"));
+    // A restore that was killed halfway leaves the administration whole, once tidied.
+    FinishInterruptedRestores(DataFolder());
     const QFileInfo info(folder);
     if (info.isDir() && !info.isWritable()) {
         SendMessage({}, QStringLiteral("directory: \"") + DataFolder() + name + QStringLiteral("/\"  is READ-ONLY"));

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "data/engine/datasource.h"
+#include "shell/administrations.h"
 #include "shell/exitmarker.h"
 #include "shell/features.h"
 #include "shell/menurules.h"
@@ -30,6 +31,8 @@ class TExplorer;
 class TDocumentPage;
 enum class DocumentAction;
 class TdlKiezer;
+class TdlNewAdmin;
+class TfrmSettings;
 class TdlProductPrice;
 class TCalendarStore;
 class TFactuur;
@@ -155,6 +158,19 @@ public:
     // administration does not open; the run phase is back to 1 either way.
     bool CreateAdministration(const QString& name, const std::function<bool(QString* error)>& createFiles);
 
+    // Another administration (mainwindow_admins.cpp): the open one is freed, name opened in the
+    // contacts module; only then DEFADMIN and the exit marker name it. When name does not
+    // open, the previous one is opened again and the user told why; false then.
+    bool SwitchAdministration(const QString& name);
+    // "Instellingen" (Ctrl+S) on the named page (Dutch caption), else the module's own.
+    void OpenSettings(const QString& page = {});
+    // Runs the settings dialog once its pages are made (tests stand in for the user here).
+    std::function<void(TfrmSettings& dialog)> runSettings;
+    // Runs the new-administration dialog (tests stand in for the user here).
+    std::function<int(TdlNewAdmin& dialog)> runNewAdministration;
+    // The restore of the open administration from an archive: its tables closed, restored,
+    // opened again.
+    AdministrationResult RestoreOpenAdministration(const QString& archive);
     // "%s   Administratie: %s " with the title and the open administration.
     void UpdateCaption();
     // The title bar of the card page: the module title and the current record.
@@ -247,6 +263,7 @@ private:
     void LoadImageLists();
     void InstallRecordHooks();
     void InstallExplorer();
+    void InstallAdministrationParts();
     // Unbinds the explorer and the data source, then frees the open administration.
     void FreeAdministration();
     void DrawRecordIcon(int icon);

@@ -1,14 +1,41 @@
 #include <gtest/gtest.h>
 
 #include "common/testfolder.h"
+#include "data/engine/fileconnection.h"
 #include "foundation/homefolder.h"
 #include "foundation/settingsfile.h"
 #include "shell/exitbackup.h"
 #include "shell/exitmarker.h"
 
 #include <QDir>
+#include <QSqlQuery>
 
 namespace {
+
+// A real database file whose one row holds text (padded with bytes when asked).
+void WriteDatabase(const QString& file, const QString& text, int padding = 0)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    TFileConnection connection(file);
+    QSqlQuery q(connection.Sql());
+    q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t (v TEXT, pad BLOB)"));
+    q.exec(QStringLiteral("DELETE FROM t"));
+    q.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?)"));
+    q.addBindValue(text);
+    q.addBindValue(QByteArray(padding, 'p'));
+    q.exec();
+}
+
+QString DatabaseText(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return QStringLiteral("(missing)");
+    TFileConnection connection(file);
+    QSqlQuery q(connection.Sql());
+    if (!q.exec(QStringLiteral("SELECT v FROM t")) || !q.next())
+        return QStringLiteral("(unreadable)");
+    return q.value(0).toString();
+}
 
 class ExitBackupTest : public ::testing::Test
 {
@@ -16,10 +43,10 @@ protected:
     void SetUp() override
     {
         SetProgramFolder(home.path());
-        home.write(QStringLiteral("data/Demo/admin.sqlite"), "demo v1");
+        WriteDatabase(home.file(QStringLiteral("data/Demo/admin.sqlite")), QStringLiteral("demo v1"));
         home.write(QStringLiteral("data/Demo/admin.sqlite-wal"), "journal");
         home.write(QStringLiteral("data/Demo/admin.ini"), "KEY value");
-        home.write(QStringLiteral("data/Other/admin.sqlite"), "other");
+        WriteDatabase(home.file(QStringLiteral("data/Other/admin.sqlite")), QStringLiteral("other"));
         home.write(QStringLiteral("emails/a.ema"), "mail");
         home.write(QStringLiteral("emails/sub/b.ema"), "mail 2");
         home.write(QStringLiteral("reports/r.rep"), "report");
@@ -46,6 +73,18 @@ protected:
             return "(unreadable)";
         return out.read(name);
     }
+    // The text of the database in an archive.
+    QString Stored(const QString& archive)
+    {
+        TestFolder out;
+        if (!UnzipAll(false, archive, out.path(), QString(), ZipOptions{{}, [](const QString&) {}}))
+            return QStringLiteral("(unreadable archive)");
+        return DatabaseText(out.file(QStringLiteral("admin.sqlite")));
+    }
+    void Change(const QString& text, int padding = 0)
+    {
+        WriteDatabase(home.file(QStringLiteral("data/Demo/admin.sqlite")), text, padding);
+    }
     QString Backup(const QString& name) const { return home.file(QStringLiteral("backup/") + name); }
 
     TestFolder home;
@@ -58,47 +97,100 @@ TEST_F(ExitBackupTest, ArchivesEveryListedAdministrationAndKeepsOnlyTheDefault)
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(result.administrations, (QStringList{"Other", "Demo"})) << "from the last line to the first";
-    EXPECT_EQ(Entry(Backup(QStringLiteral("Demo/05032026ES.zip")), QStringLiteral("admin.sqlite")),
-              QByteArray("demo v1"));
+    EXPECT_EQ(Stored(Backup(QStringLiteral("Demo/05032026ES.zip"))), QStringLiteral("demo v1"));
+    EXPECT_EQ(Entry(Backup(QStringLiteral("Demo/05032026ES.zip")), QStringLiteral("admin.ini")),
+              QByteArray("KEY value"));
+    // The database goes in as one consistent file; SQLite's companions never do.
     EXPECT_EQ(Entry(Backup(QStringLiteral("Demo/05032026ES.zip")), QStringLiteral("admin.sqlite-wal")),
-              QByteArray("journal"));
-    EXPECT_TRUE(QFileInfo::exists(Backup(QStringLiteral("Other/05032026ES.zip"))));
+              QByteArray());
+    EXPECT_EQ(Stored(Backup(QStringLiteral("Other/05032026ES.zip"))), QStringLiteral("other"));
     EXPECT_EQ(LoadExitMarker(), QStringList{"Demo"});
     // Nothing of the administrations is removed, journal files included.
     EXPECT_EQ(home.read(QStringLiteral("data/Demo/admin.sqlite-wal")), QByteArray("journal"));
-    EXPECT_EQ(home.read(QStringLiteral("data/Other/admin.sqlite")), QByteArray("other"));
+    EXPECT_EQ(DatabaseText(home.file(QStringLiteral("data/Other/admin.sqlite"))), QStringLiteral("other"));
 }
 
 TEST_F(ExitBackupTest, SameDayArchiveRotatesToOld)
 {
     ASSERT_TRUE(MakeExitBackups(Options()).ok);
-    home.write(QStringLiteral("data/Demo/admin.sqlite"), "demo v2");
+    Change(QStringLiteral("demo v2"));
     ASSERT_TRUE(MakeExitBackups(Options()).ok);
     const QString today = Backup(QStringLiteral("Demo/05032026ES.zip"));
     const QString old = Backup(QStringLiteral("Demo/old05032026ES.zip"));
-    EXPECT_EQ(Entry(today, QStringLiteral("admin.sqlite")), QByteArray("demo v2"));
-    EXPECT_EQ(Entry(old, QStringLiteral("admin.sqlite")), QByteArray("demo v1"));
-    home.write(QStringLiteral("data/Demo/admin.sqlite"), "demo v3");
+    EXPECT_EQ(Stored(today), QStringLiteral("demo v2"));
+    EXPECT_EQ(Stored(old), QStringLiteral("demo v1"));
+    Change(QStringLiteral("demo v3"));
     ASSERT_TRUE(MakeExitBackups(Options()).ok);
-    EXPECT_EQ(Entry(today, QStringLiteral("admin.sqlite")), QByteArray("demo v3"));
-    EXPECT_EQ(Entry(old, QStringLiteral("admin.sqlite")), QByteArray("demo v2"))
-        << "an earlier old archive is replaced";
-    EXPECT_EQ(QDir(Backup(QStringLiteral("Demo"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(Stored(today), QStringLiteral("demo v3"));
+    EXPECT_EQ(Stored(old), QStringLiteral("demo v2")) << "an earlier old archive is replaced";
+    EXPECT_EQ(QDir(Backup(QStringLiteral("Demo"))).entryList({QStringLiteral("*.zip")}, QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST_F(ExitBackupTest, FailedArchiveRotatesNothing)
 {
     ASSERT_TRUE(MakeExitBackups(Options()).ok);
-    home.write(QStringLiteral("data/Demo/admin.sqlite"), QByteArray(2 * 1024 * 1024, 'v'));
+    Change(QStringLiteral("demo v2"), 2 * 1024 * 1024);
     ExitBackupOptions options = Options();
     options.templates = false;
     options.progress = [](int position) { return position < 100; };  // stopped halfway
     EXPECT_FALSE(MakeExitBackups(options).ok);
-    EXPECT_EQ(Entry(Backup(QStringLiteral("Demo/05032026ES.zip")), QStringLiteral("admin.sqlite")),
-              QByteArray("demo v1"));
+    EXPECT_EQ(Stored(Backup(QStringLiteral("Demo/05032026ES.zip"))), QStringLiteral("demo v1"));
     EXPECT_FALSE(QFileInfo::exists(Backup(QStringLiteral("Demo/old05032026ES.zip"))));
-    EXPECT_EQ(QDir(Backup(QStringLiteral("Demo"))).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"05032026ES.zip"});
+    // Neither a part archive nor the snapshot's scratch folder stays behind.
+    EXPECT_EQ(QDir(Backup(QStringLiteral("Demo"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"05032026ES.zip", "lastbackup.txt"}));
+}
+
+TEST_F(ExitBackupTest, UnchangedAdministrationIsNotArchivedAgain)
+{
+    ExitBackupOptions options = Options();
+    options.templates = false;
+    ASSERT_EQ(MakeExitBackups(options).administrations, (QStringList{"Other", "Demo"}));
+    SaveExitMarker({QStringLiteral("Demo"), QStringLiteral("Other")});
+    options.today = QDate(2026, 3, 6);
+    EXPECT_TRUE(MakeExitBackups(options).administrations.isEmpty()) << "nothing changed since";
+    EXPECT_FALSE(QFileInfo::exists(Backup(QStringLiteral("Demo/06032026ES.zip"))));
+
+    // A change, or a last archive the user deleted, makes the next one.
+    Change(QStringLiteral("demo v2"));
+    QFile::remove(Backup(QStringLiteral("Other/05032026ES.zip")));
+    SaveExitMarker({QStringLiteral("Demo"), QStringLiteral("Other")});
+    EXPECT_EQ(MakeExitBackups(options).administrations, (QStringList{"Other", "Demo"}));
+    EXPECT_EQ(Stored(Backup(QStringLiteral("Demo/06032026ES.zip"))), QStringLiteral("demo v2"));
+    EXPECT_EQ(Stored(Backup(QStringLiteral("Demo/05032026ES.zip"))), QStringLiteral("demo v1"));
+
+    // The archives before an update or a restore are always made.
+    for (const QString& prefix : {QStringLiteral("update_"), QStringLiteral("restoreCopy")}) {
+        ExitBackupOptions forced = Options(prefix);
+        forced.templates = false;
+        EXPECT_EQ(MakeExitBackups(forced).administrations, QStringList{"Demo"}) << prefix.toStdString();
+    }
+}
+
+// Another program holds an open write transaction and committed work still in its WAL.
+TEST_F(ExitBackupTest, ArchiveHoldsTheCommittedDatabaseWhileAnotherProgramWrites)
+{
+    const QString file = home.file(QStringLiteral("data/Demo/admin.sqlite"));
+    QFile::remove(home.file(QStringLiteral("data/Demo/admin.sqlite-wal")));
+    TFileConnection writer(file);
+    QSqlQuery q(writer.Sql());
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+    q.finish();
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+    q.finish();
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE t SET v = 'committed'")));
+    ASSERT_TRUE(writer.Sql().transaction());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE t SET v = 'half done'")));
+    ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+
+    ExitBackupOptions options = Options();
+    options.templates = false;
+    ASSERT_TRUE(MakeExitBackups(options).ok) << messages.join(QLatin1Char('\n')).toStdString();
+    writer.Sql().rollback();
+    const QString archive = Backup(QStringLiteral("Demo/05032026ES.zip"));
+    EXPECT_EQ(Stored(archive), QStringLiteral("committed"));
+    EXPECT_EQ(Entry(archive, QStringLiteral("admin.sqlite-wal")), QByteArray());
+    EXPECT_EQ(Entry(archive, QStringLiteral("admin.sqlite-shm")), QByteArray());
 }
 
 TEST_F(ExitBackupTest, PrefixNamesTheArchive)

@@ -40,13 +40,30 @@ TEST_F(MainWindowTest, SecondEndOfTheDayRotatesTheArchiveToOld)
 {
     MakeAdministration();
     for (int run = 0; run < 3; ++run) {
+        // Each run changes the administration: an unchanged one is not archived again.
+        WriteSetting(DataFolder() + QStringLiteral("Demo/admin.ini"), QStringLiteral("RUN"), QString::number(run));
         auto w = Started();
         ASSERT_TRUE(started);
         w.reset();
     }
     EXPECT_TRUE(QFile::exists(Backup(QStringLiteral("Demo/") + TodaysArchive())));
     EXPECT_TRUE(QFile::exists(Backup(QStringLiteral("Demo/") + TodaysArchive(QStringLiteral("old")))));
-    EXPECT_EQ(QDir(Backup(QStringLiteral("Demo"))).entryList(QDir::Files).size(), 2) << "one old archive is kept";
+    EXPECT_EQ(QDir(Backup(QStringLiteral("Demo"))).entryList({QStringLiteral("*.zip")}, QDir::Files).size(), 2)
+        << "one old archive is kept";
+}
+
+TEST_F(MainWindowTest, ARunThatOnlyLookedIsNotArchivedAgain)
+{
+    MakeAdministration();
+    for (int run = 0; run < 2; ++run) {
+        auto w = Started();
+        ASSERT_TRUE(started);
+        w.reset();
+    }
+    EXPECT_TRUE(QFile::exists(Backup(QStringLiteral("Demo/") + TodaysArchive())));
+    EXPECT_FALSE(QFile::exists(Backup(QStringLiteral("Demo/") + TodaysArchive(QStringLiteral("old")))))
+        << "the second run changed nothing";
+    EXPECT_EQ(LoadExitMarker(), QStringList{QStringLiteral("OK")});
 }
 
 TEST_F(MainWindowTest, ShiftHeldSkipsTheBackupsButStillMarksOk)

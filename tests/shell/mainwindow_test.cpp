@@ -249,11 +249,11 @@ TEST_F(MainWindowTest, UnbuiltCommandsStayHiddenAndTheExplorerCommandsWork)
     EXPECT_EQ(bar->itemText(0), QStringLiteral("Menu"));
     EXPECT_EQ(bar->itemText(1), QStringLiteral("Selecties"));
     for (const char* working : {"actToevoegen", "actVerwijderen", "actAllesSelecteren", "actExplorer", "actZoeken",
-                                "actLopendeAfspraken", "actVervangen"})
+                                "actLopendeAfspraken", "actVervangen", "actInstellingen"})
         EXPECT_TRUE(w->findChild<QAction*>(QString::fromLatin1(working))->isEnabled()) << working;
     EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("btnMMZoeken"))->isEnabled());
     EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("btnMMBewerken"))->isEnabled());
-    for (const char* waiting : {"actSelectieOpheffen", "actInstellingen"})
+    for (const char* waiting : {"actSelectieOpheffen"})
         EXPECT_FALSE(w->findChild<QAction*>(QString::fromLatin1(waiting))->isEnabled()) << waiting;
     EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("actToevoegen"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     // Help needs the help pages; Info needs the splash.
