@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev poppler-utils
   fonts-liberation2 breeze-icon-theme xvfb xauth dbus libglib2.0-bin
   dpkg-dev desktop-file-utils appstream
+  default-jre-headless libsaxonhe-java
 )
 
 missing=()
