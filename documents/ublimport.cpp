@@ -146,6 +146,9 @@ std::optional<double> UniformDiscount(const QList<UblAllowance>& allowances)
     return percent;
 }
 
+// The VAT and the amount due are compared: the total without VAT of a file sums rounded line
+// amounts, where the program rounds once per rate, and the file's rounding amount settles
+// that difference, so only what is owed and the VAT in it can truly disagree.
 QStringList Differences(const UblDocument& file, const DocumentTotals& computed)
 {
     QStringList differences;
@@ -154,7 +157,6 @@ QStringList Differences(const UblDocument& file, const DocumentTotals& computed)
             differences.append(FillPlaceholders(Translate(NL("%s: %s in het bestand, %s berekend")),
                                                 {Translate(label), UblAmountText(inFile), UblAmountText(ours)}));
     };
-    compare(NL("Totaal zonder btw"), file.taxExclusive, CentsOfStoredAmount(computed.net));
     compare(NL("Btw"), file.taxTotal, CentsOfStoredAmount(computed.gross) - CentsOfStoredAmount(computed.net));
     compare(NL("Te betalen"), file.payable, CentsOfStoredAmount(computed.due));
     return differences;
