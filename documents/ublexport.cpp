@@ -8,9 +8,11 @@
 #include "data/engine/engine_rows.h"
 #include "data/engine/engine_statement.h"
 
+#include "foundation/progress.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 const QString kPeppolIdColumn = QStringLiteral("C_PEPPOL");
@@ -209,12 +211,8 @@ bool UblExporter::Read(int documentId, UblDocument* ubl, QStringList* missing, Q
     return true;
 }
 
-bool UblExporter::Export(int documentId, const QString& file, QString* error)
+bool UblExporter::Write(const UblDocument& ubl, const QStringList& missing, const QString& file, QString* error)
 {
-    UblDocument ubl;
-    QStringList missing;
-    if (!Read(documentId, &ubl, &missing, error))
-        return false;
     if (!missing.isEmpty()) {
         const QString name = ubl.number.isEmpty() ? Translate(NL("zonder nummer")) : ubl.number;
         return Fail(error, FillPlaceholders(Translate(NL("Document %s kan geen e-factuur worden:")), {name})
@@ -224,4 +222,48 @@ bool UblExporter::Export(int documentId, const QString& file, QString* error)
     if (!out.open(QIODevice::WriteOnly) || out.write(WriteUbl(ubl)) < 0 || !out.commit())
         return Fail(error, FillPlaceholders(Translate(NL("Kan %s niet schrijven.")), {file}));
     return true;
+}
+
+bool UblExporter::Export(int documentId, const QString& file, QString* error)
+{
+    UblDocument ubl;
+    QStringList missing;
+    return Read(documentId, &ubl, &missing, error) && Write(ubl, missing, file, error);
+}
+
+bool UblExporter::ExportInto(int documentId, const QString& folder, QString* file, QString* error)
+{
+    UblDocument ubl;
+    QStringList missing;
+    if (!Read(documentId, &ubl, &missing, error))
+        return false;
+    *file = QDir(folder).filePath(UblFileName(ubl.number));
+    return Write(ubl, missing, *file, error);
+}
+
+QString UblFileName(const QString& number)
+{
+    QString name = number.trimmed();
+    for (QChar& c : name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_') && c != QLatin1Char('.'))
+            c = QLatin1Char('_');
+    return name + QStringLiteral(".xml");
+}
+
+QStringList ExportUblFiles(UblExporter& exporter, const QList<int>& documentIds, const QString& folder,
+                           QStringList* errors)
+{
+    QStringList written;
+    ProgressRun progress(NL("E-facturen opslaan (ESC voor stoppen)"), int(documentIds.size()));
+    for (int id : documentIds) {
+        if (!progress.Step())
+            break;
+        QString file;
+        QString error;
+        if (exporter.ExportInto(id, folder, &file, &error))
+            written.append(file);
+        else if (errors)
+            errors->append(error);
+    }
+    return written;
 }

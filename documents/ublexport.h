@@ -43,10 +43,13 @@ public:
     // Writes the document to the file (atomically), or refuses with one message naming the
     // document and every missing piece; nothing is written then.
     bool Export(int documentId, const QString& file, QString* error);
+    // The same into the folder as "<number>.xml"; *file gets the path written.
+    bool ExportInto(int documentId, const QString& folder, QString* file, QString* error);
 
 private:
     QString ContactColumn(const QString& name) const;
     bool ReadBuyer(int contactId, UblParty* buyer, BuyerSituation* situation, QString* error);
+    bool Write(const UblDocument& ubl, const QStringList& missing, const QString& file, QString* error);
     bool ReadProducts(int documentId, QList<QString>* itemIds, QList<QString>* unitCodes, QString* error);
 
     TDatabase& m_db;
@@ -61,3 +64,11 @@ private:
 // The seller's party: country Belgium, VAT number with its prefix, the enterprise number as
 // legal identifier and as endpoint (scheme 0208).
 UblParty SellerParty(const UblSeller& seller);
+
+// The file name of a document number: characters a file name cannot hold become "_".
+QString UblFileName(const QString& number);
+
+// Writes each document into the folder under the progress display (Esc stops after the
+// current one); refusals are collected in *errors. The files written, in order.
+QStringList ExportUblFiles(UblExporter& exporter, const QList<int>& documentIds, const QString& folder,
+                           QStringList* errors);

@@ -15,7 +15,7 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::SalesDocuments, TFeature::ProductPrice, TFeature::Selections, TFeature::Calendar,
                            TFeature::Reminders, TFeature::CharacterMap, TFeature::Card, TFeature::Help, TFeature::Info,
                            TFeature::Exit, TFeature::History, TFeature::DocumentNumbering,
-                           TFeature::DocumentTemplates})
+                           TFeature::DocumentTemplates, TFeature::EInvoices})
             a[size_t(f)] = true;
         return a;
     }();
@@ -101,6 +101,8 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Productprijs", 6, TFeature::ProductPrice},
             {"Scherm Lay-out", 169, TFeature::Card},
             {"Adresblok", 1, TFeature::AddressBlock},
+            {"E-factuur opslaan", 7, TFeature::EInvoices},
+            {"E-factuur inlezen", 7, TFeature::EInvoices},
         };
         QHash<QString, TFeature> map;
         for (const Entry& e : entries)

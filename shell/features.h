@@ -35,6 +35,7 @@ enum class TFeature {
     Help,
     Info,
     Exit,
+    EInvoices,        // saving and reading Peppol e-invoices in the documents module
     Count
 };
 
