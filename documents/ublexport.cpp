@@ -13,7 +13,9 @@
 #include "foundation/translate.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+
+#include <cstdio>
 
 const QString kPeppolIdColumn = QStringLiteral("C_PEPPOL");
 
@@ -218,9 +220,16 @@ bool UblExporter::Write(const UblDocument& ubl, const QStringList& missing, cons
         return Fail(error, FillPlaceholders(Translate(NL("Document %s kan geen e-factuur worden:")), {name})
                                + QLatin1Char('\n') + missing.join(QLatin1Char('\n')));
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(WriteUbl(ubl)) < 0 || !out.commit())
+    // Written beside and renamed over the target, so a file is never seen half written; no
+    // flush to disk per file (QSaveFile's), which made a batch of 1,000 take seconds.
+    const QString part = file + QStringLiteral(".part");
+    QFile out(part);
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(WriteUbl(ubl)) >= 0 && out.flush();
+    out.close();
+    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
+        QFile::remove(part);
         return Fail(error, FillPlaceholders(Translate(NL("Kan %s niet schrijven.")), {file}));
+    }
     return true;
 }
 
