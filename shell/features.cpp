@@ -16,7 +16,7 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::Reminders, TFeature::CharacterMap, TFeature::Card, TFeature::Help, TFeature::Info,
                            TFeature::Exit, TFeature::History, TFeature::DocumentNumbering,
                            TFeature::DocumentTemplates, TFeature::Print, TFeature::BankStatements,
-                           TFeature::SettingsDialog})
+                           TFeature::SettingsDialog, TFeature::EInvoices})
             a[size_t(f)] = true;
         return a;
     }();
@@ -103,6 +103,8 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Scherm Lay-out", 169, TFeature::Card},
             {"Adresblok", 1, TFeature::AddressBlock},
             {"Rekeninguittreksel inlezen", 7, TFeature::BankStatements},
+            {"E-factuur opslaan", 7, TFeature::EInvoices},
+            {"E-factuur inlezen", 7, TFeature::EInvoices},
         };
         QHash<QString, TFeature> map;
         for (const Entry& e : entries)

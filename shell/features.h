@@ -37,6 +37,7 @@ enum class TFeature {
     Exit,
     CalendarPrint,    // the calendar's agenda lists through the print pipeline
     BankStatements,   // reading bank statements and booking their payments
+    EInvoices,        // saving and reading Peppol e-invoices in the documents module
     Count
 };
 

@@ -44,6 +44,8 @@ const QList<MenuItemDef>& FileMenuItems()
         Item(NL("Globalisatiefacturen"), 7),
         Item(NL("Sjablonen"), 7),
         Separator(7),
+        Item(NL("E-factuur opslaan"), 7),
+        Item(NL("E-factuur inlezen"), 7),
         Item(NL("Lijsten en Enveloppen"), 169),
         Item(NL("Etiketten"), 16),
         Item(NL("Agendas"), 1),

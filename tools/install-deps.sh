@@ -13,6 +13,7 @@ packages=(
   zip unzip
   dpkg-dev desktop-file-utils appstream
   libqrencode-dev zbar-tools
+  default-jre-headless libsaxonhe-java
 )
 
 missing=()

@@ -237,6 +237,15 @@ public:
     // Tests stand in for the user here.
     std::function<QString(bool forSaving)> chooseICalendarFile;
 
+    // The e-invoices of module 7 (mainwindow_einvoice.cpp): "E-factuur opslaan" writes the
+    // marked documents (all listed ones in all-selected mode, else the current one) into a
+    // chosen folder; "E-factuur inlezen" reads files as purchase invoices. Tests stand in for
+    // the user's choice of folder and files. The number of files written or read.
+    int SaveEInvoices();
+    int ReadEInvoices();
+    std::function<QString()> chooseEInvoiceFolder;
+    std::function<QStringList()> chooseEInvoiceFiles;
+
     // The timer's work: the reminder window asks about due appointments.
     std::function<void()> reminderTick;
     // The keyboard state at the end; tests stand in for a held Shift key.
@@ -345,6 +354,8 @@ private:
     void CreateDocumentEngine();
     void InstallDocumentHooks();
     void ConnectDocumentCommands();
+    void ConnectEInvoiceCommands();
+    QList<int> EInvoiceDocuments();
     void EnterDocumentPage(int documentKind);
     void LeaveDocumentPage();
     void ReleaseDocuments();

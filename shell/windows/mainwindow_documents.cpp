@@ -333,6 +333,7 @@ void TfrmMain::ConnectDocumentCommands()
             NewDocument(ListedDocumentKind());
     });
     ConnectDocumentActions();
+    ConnectEInvoiceCommands();
 }
 
 void TfrmMain::ConnectDocumentActions()

@@ -40,7 +40,7 @@ TEST(MenuRule, ProductsShowLabelsButNoDiaries)
 
 TEST(MenuTables, HoldTheItemsAndSubItems)
 {
-    EXPECT_EQ(FileMenuItems().size(), 34);
+    EXPECT_EQ(FileMenuItems().size(), 36);
     EXPECT_EQ(EditMenuItems().size(), 19);
     EXPECT_EQ(SearchMenuItems().size(), 2);
     EXPECT_EQ(ExtraMenuItems().size(), 18);
@@ -55,6 +55,9 @@ TEST(MenuTables, HoldTheItemsAndSubItems)
     EXPECT_TRUE(calendar.contains(QStringLiteral("Importeren uit iCalendar (.ics)...")));
     EXPECT_TRUE(calendar.contains(QStringLiteral("Exporteren naar iCalendar (.ics)...")));
     EXPECT_FALSE(Captions(VisibleMenuItems(FileMenuItems(), 1)).contains(QStringLiteral("Importeren uit iCalendar (.ics)...")));
+    // The e-invoices, in the documents module only.
+    EXPECT_TRUE(Captions(VisibleMenuItems(FileMenuItems(), 7)).contains(QStringLiteral("E-factuur opslaan")));
+    EXPECT_FALSE(Captions(VisibleMenuItems(FileMenuItems(), 1)).contains(QStringLiteral("E-factuur inlezen")));
     const MenuItemDef* compose = FindMenuItem(ExtraMenuItems(), QStringLiteral("Document opmaken"));
     ASSERT_NE(compose, nullptr);
     EXPECT_EQ(Captions(compose->children),
