@@ -126,41 +126,7 @@ QString HistoryData(const QString& data)
 bool AddHistoryEntry(const THistoryPlace& place, int type, qint64 contactId, const QString& contactName,
                      int documentKind, const QString& note, const QString& data, QString* error)
 {
-    TDatabase* db = place.database;
-    if (!db || place.idColumn.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("the history table is missing");
-        return false;
-    }
-    // Inside the caller's transaction the entry is simply part of it; alone, it takes the lock
-    // for the identifier and the append.
-    const bool own = !db->InTransaction();
-    if (own && !db->Transaction()) {
-        if (error)
-            *error = QStringLiteral("the administration is busy");
-        return false;
-    }
-    // The identifier is the table's new-record rule, taken under this transaction's lock.
-    const TIdentifierSource source = IdentifierSourceOf(place);
-    const QString adminIni = AdminIniOf(place);
-    const qint64 id = NextIdentifier(db, source, true, adminIni, error);
-    const QString text = HistoryNote(type, documentKind, note, data);
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2, ltype, pnr, BeNaam, ldata, Notitie) VALUES (?, ?, ?, ?, ?, ?)")
-                            .arg(QuoteIdentifier(kTable), QuoteIdentifier(place.idColumn));
-    const bool stored = id > 0
-                        && db->Exec(sql, {id, type, contactId, contactName, HistoryData(data),
-                                          text.isEmpty() ? QVariant() : QVariant(text)},
-                                    error);
-    // A counter that cannot be written leaves the identifier sound (the highest + 1 under the lock).
-    if (stored)
-        StoreIdentifierCounter(db, source, id, adminIni);
-    if (!own)
-        return stored;
-    if (!stored) {
-        db->Rollback();
-        return false;
-    }
-    return db->Commit();
+    return AddHistoryEntries(place, {THistoryEntry{type, contactId, contactName, documentKind, note, data}}, error);
 }
 
 bool AddHistoryEntries(const THistoryPlace& place, const QList<THistoryEntry>& entries, QString* error)
@@ -173,6 +139,8 @@ bool AddHistoryEntries(const THistoryPlace& place, const QList<THistoryEntry>& e
     }
     if (entries.isEmpty())
         return true;
+    // Inside the caller's transaction the entries are simply part of it; alone, they take the
+    // lock for the identifiers and the append.
     const bool own = !db->InTransaction();
     if (own && !db->Transaction()) {
         if (error)
@@ -193,6 +161,7 @@ bool AddHistoryEntries(const THistoryPlace& place, const QList<THistoryEntry>& e
                                 text.isEmpty() ? QVariant() : QVariant(text)},
                           error);
     }
+    // A counter that cannot be written leaves the identifiers sound (the highest + 1 under the lock).
     if (stored)
         StoreIdentifierCounter(db, source, first + entries.size() - 1, adminIni);
     if (!own)

@@ -263,6 +263,7 @@ TEST(TranslationTable, ShippedFileIsUtf8AndEveryLineIsAnEntry)
     ASSERT_FALSE(utf8.hasError()) << "Strings.DAT is not valid UTF-8";
     int n = 0;
     QStringList bad;
+    QHash<QString, int> lineOfKey;
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
         ++n;
         const QString line = raw.trimmed();
@@ -277,6 +278,11 @@ TEST(TranslationTable, ShippedFileIsUtf8AndEveryLineIsAnEntry)
                                                         : fields.at(0).compare(fields.at(1), Qt::CaseInsensitive) == 0);
         if (fields.size() != 6 || !fields.last().isEmpty() || !dutchAsKey)
             bad << QStringLiteral("%1: %2").arg(n).arg(line);
+        // A second line for a key would silently overrule the first one's translations.
+        if (const auto seen = lineOfKey.constFind(fields.at(0)); seen != lineOfKey.constEnd())
+            bad << QStringLiteral("%1: key of line %2 again: %3").arg(n).arg(*seen).arg(line);
+        else
+            lineOfKey.insert(fields.at(0), n);
     }
     EXPECT_TRUE(bad.isEmpty()) << "Malformed lines (key|Dutch|French|English|German|, key = "
                                   "Dutch, or a column name with its Dutch label):\n" << bad.join('\n').toStdString();

@@ -83,6 +83,7 @@ protected:
         SetPrinterChooser(nullptr);
         SetTemplateChooser(nullptr);
         ShownMainWindowTest::TearDown();
+        SetReportPreviewHandler(nullptr);
     }
 
     TestFolder out;
@@ -102,11 +103,10 @@ TEST_F(PrintCommandsTest, CtrlPPrintsTheInvoiceWithItsCopies)
     ASSERT_TRUE(preview);
     Q_EMIT file->aboutToShow();
     EXPECT_TRUE(FindMenuActionOf(file, QStringLiteral("Afdrukken"), 7)->isVisible());
-    EXPECT_FALSE(preview->isVisible());
-    SetReportPreviewHandler([](const ReportPreviewRequest&) {});
-    Q_EMIT file->aboutToShow();
     EXPECT_TRUE(preview->isVisible());
     SetReportPreviewHandler(nullptr);
+    Q_EMIT file->aboutToShow();
+    EXPECT_FALSE(preview->isVisible());
 
     QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
     QApplication::processEvents();
@@ -130,6 +130,8 @@ TEST_F(PrintCommandsTest, AListOfAllContactsToPdf)
     QAction* lists = FindMenuActionOf(file, QStringLiteral("Lijsten en Enveloppen"), 169);
     ASSERT_TRUE(lists);
     EXPECT_TRUE(lists->isVisible());
+    // Without a preview window the list goes straight through the print dialog.
+    SetReportPreviewHandler(nullptr);
     // One row selected: the question offers all contacts, and the user takes them.
     lists->trigger();
     QApplication::processEvents();
