@@ -78,6 +78,8 @@ void TfrmMain::FreeAdministration()
     m_dataSource = nullptr;
     m_admin.reset();
     m_module = 0;
+    // A contact's number means nothing in the next administration.
+    m_lastContact = 0;
 }
 
 int TfrmMain::OpenAdministration(const QString& name)

@@ -7,6 +7,11 @@
 #include "shell/windows/adminpages.h"
 #include "shell/windows/newadmin.h"
 #include "shell/windows/settingsdialog.h"
+#include "selections/selections.h"
+#include "selections/selectionservice.h"
+#include "selections/windows/selectionspage.h"
+#include "shell/windows/explorer.h"
+#include "data/engine/table.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -114,6 +119,60 @@ TEST_F(SettingsDialogTest, SwitchWritesTheDefaultOnlyOnceTheOtherIsOpen)
     EXPECT_EQ(window->Administration()->Name(), QStringLiteral("Klein"));
     EXPECT_EQ(window->Administration()->Status(), asOpen);
     EXPECT_EQ(ReadSetting(OvraIni(), QStringLiteral("DEFADMIN")), QStringLiteral("Klein"));
+}
+
+TEST_F(SettingsDialogTest, SwitchShowsTheOtherAdministrationsSelectionsWithNoActiveList)
+{
+    {
+        auto db = AdministrationDatabase(QStringLiteral("Klein"));
+        for (int n = 2; n <= 4; ++n)
+            ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, Name) VALUES (%1, 'klant %1')").arg(n)));
+    }
+    {
+        auto db = AdministrationDatabase(QStringLiteral("Groot"));
+        ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, Name) VALUES (3, 'Zeger')")));
+    }
+    ShowStartedWindow();
+    // Both administrations get a selection of the same number, so a list left active would show.
+    ASSERT_TRUE(window->SwitchAdministration(QStringLiteral("Klein")));
+    const int kleinTotal = window->DataModule()->tabContacts->RecordCount();
+    const int leveranciers = window->Selections()->Of(1)->Create(QStringLiteral("Leveranciers"), {}, QString(), false);
+    ASSERT_TRUE(window->SwitchAdministration(QStringLiteral("Groot")));
+    TSelections* groot = window->Selections()->Of(1);
+    const int klanten = groot->Create(QStringLiteral("Klanten"), {}, QString(), false);
+    ASSERT_EQ(klanten, leveranciers);
+    groot->AddRecords(klanten, {QVariant(3)});
+    window->RebuildSelectionsPage();
+    TSelectionButton* button = window->SelectionsPage()->ButtonOf(klanten);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(window->Selections()->ActiveSelection(1), klanten);
+    ASSERT_TRUE(window->CardCaption().startsWith(QStringLiteral("KLANTEN - ")));
+    // Leaving the contacts module remembers Groot's contact 3; Klein has a contact 3 too.
+    window->SwitchModule(6);
+    window->SwitchModule(1);
+    ASSERT_EQ(window->LastContact(), 3);
+    ASSERT_EQ(window->DataModule()->tabContacts->Field(0)->AsInteger(), 3);
+
+    WithSettings([&](TfrmSettings& dialog) {
+        Choose(AdminList(dialog), QStringLiteral("Klein"));
+        Click(dialog, "btnOpenAdmin");
+    });
+    ASSERT_EQ(window->Administration()->Name(), QStringLiteral("Klein"));
+    EXPECT_EQ(window->Selections()->ActiveSelection(1), 0);
+    TSelectionsPage* page = window->SelectionsPage();
+    QStringList captions;
+    for (TSelectionButton* shown : page->Buttons())
+        captions << shown->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Leveranciers"))) << captions.join(u',').toStdString();
+    EXPECT_FALSE(captions.contains(QStringLiteral("Klanten"))) << captions.join(u',').toStdString();
+    EXPECT_TRUE(page->AllButton()->isChecked());
+    EXPECT_FALSE(page->ButtonOf(leveranciers)->isChecked());
+    EXPECT_EQ(window->DataModule()->tabContacts->RecordCount(), kleinTotal);
+    EXPECT_EQ(window->DataModule()->tabContacts->RecNo(), 1) << "Klein opens on its first contact";
+    EXPECT_TRUE(window->CardCaption().startsWith(QStringLiteral("CONTACTEN - "))) << window->CardCaption().toStdString();
+    EXPECT_TRUE(window->Explorer()->HeadingText().endsWith(QStringLiteral("[%1]").arg(kleinTotal)))
+        << window->Explorer()->HeadingText().toStdString();
 }
 
 TEST_F(SettingsDialogTest, DeleteAsksAndRemovesTheChosenOne)
