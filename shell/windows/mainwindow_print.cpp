@@ -124,8 +124,9 @@ void TfrmMain::PrintCurrentDocuments(bool preview)
     DialogPrintSession session(this);
     PrintEnvironment environment;
     environment.printPages = session.Pages();
-    environment.previewTitle = Translate(NL("Afdrukvoorbeeld"));
     const QString plural = m_admin && m_admin->Module() ? m_admin->Module()->Plural() : Translate(DocumentKindPlural(kind));
+    // The preview says "Afdrukvoorbeeld" itself; its caption names what is shown.
+    environment.previewTitle = plural;
     PrintSalesDocuments(*m_dm, ids, kind, preview, environment, plural);
     QString error;
     if (!session.Finish(&error))
