@@ -9,6 +9,7 @@
 #include "reports/rowsource.h"
 #include "reports/templatexml.h"
 
+#include "calendar/calprint.h"
 #include "data/dm.h"
 #include "data/documentstore_sql.h"
 #include "data/engine/catalog.h"
@@ -96,6 +97,24 @@ std::unique_ptr<ReportTableSource> ReadRows(TDatabase& db, const QString& sql, c
             *error = statement->error();
         return nullptr;
     }
+    return rows;
+}
+
+// The rows of an open query with their typed values, copied, so the query is closed before
+// anything is shown.
+std::unique_ptr<ReportTableSource> CopiedRows(TQuery* query)
+{
+    DataSetRowSource source(query);
+    const QStringList columns = query->FieldNames();
+    auto rows = std::make_unique<ReportTableSource>(columns);
+    for (int r = 0; r < source.rowCount(); ++r) {
+        source.setRow(r);
+        QVariantList values;
+        for (int c = 0; c < columns.size(); ++c)
+            values.append(source.value(c));
+        rows->appendRow(values);
+    }
+    query->Close();
     return rows;
 }
 
@@ -333,7 +352,7 @@ QStringList TemplateNames(int kind)
 
 bool IsPrintableListNumber(int listNumber)
 {
-    return listNumber == 1 || listNumber == 6 || listNumber == 7 || listNumber == 16;
+    return listNumber == 1 || listNumber == 6 || listNumber == 7 || listNumber == 16 || listNumber == 100;
 }
 
 bool PrepareListData(Tdm& dm, int listNumber)
@@ -388,19 +407,17 @@ std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request
         context.listedTypeSingular = Translate(DocumentKindSingular(listedType));
         data.vars = std::make_unique<DocumentVars>(
             *data.document, context, CategoryValueOf(*dm.Database(), dm.AdministrationFolder(), *data.document));
-        // The rows are copied, so the query is closed before anything is shown.
-        DataSetRowSource source(dm.QueFacturen);
-        QStringList columns = dm.QueFacturen->FieldNames();
-        auto rows = std::make_unique<ReportTableSource>(columns);
-        for (int r = 0; r < source.rowCount(); ++r) {
-            source.setRow(r);
-            QVariantList values;
-            for (int c = 0; c < columns.size(); ++c)
-                values.append(source.value(c));
-            rows->appendRow(values);
+        data.rows = CopiedRows(dm.QueFacturen);
+    } else if (request.listNumber == 100) {
+        // The calendar's print table, filled by its caller; the query types its dates.
+        TQuery calendar;
+        calendar.SetDatabase(dm.Database());
+        calendar.SetSql(CalendarPrintQuery());
+        if (!calendar.Open()) {
+            Tell(calendar.LastError());
+            return nullptr;
         }
-        dm.QueFacturen->Close();
-        data.rows = std::move(rows);
+        data.rows = CopiedRows(&calendar);
     } else {
         auto rows = ListRows(dm, request, &error);
         if (!rows) {

@@ -26,8 +26,8 @@ QString TemplateFile(int kind, const QString& name);
 // The names of the kind's templates (relative, without extension), sorted.
 QStringList TemplateNames(int kind);
 
-// The list numbers this pipeline prints: contacts (1), products (6), products to order (16)
-// and the current sales document (7).
+// The list numbers this pipeline prints: contacts (1), products (6), products to order (16),
+// the current sales document (7) and the calendar's print table (100, filled beforehand).
 bool IsPrintableListNumber(int listNumber);
 
 // The text of the data module's products query for list number 6 (products with their

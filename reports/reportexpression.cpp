@@ -675,5 +675,9 @@ QString ReportValueText(const QVariant& value, const QString& mask)
     if (IsDate(value))
         return mask.isEmpty() ? DateTextOf(DateTimeOf(value).date())
                               : FormatDateTimePattern(mask, DateTimeOf(value));
+    // A time column (the calendar's hours) as the engine shows it, or through the mask.
+    if (value.typeId() == QMetaType::QTime)
+        return mask.isEmpty() ? value.toTime().toString(QStringLiteral("HH:mm:ss"))
+                              : FormatDateTimePattern(mask, QDateTime(QDate(1899, 12, 30), value.toTime()));
     return value.toString();
 }

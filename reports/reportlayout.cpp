@@ -149,7 +149,7 @@ private:
                     closeGroups(changed);
                     rows->setRow(row);
                 }
-                openGroups(changed);
+                openGroups(changed, row > 0);
             }
             for (CompiledElement* element : m_totals)
                 element->expression.accumulate(m_context, &element->totals);
@@ -185,9 +185,12 @@ private:
             placeBand(m_groups[g].footer, false);
     }
 
-    void openGroups(int outermost)
+    // A group header marked new-page-per-record starts each group after the first on a page.
+    void openGroups(int outermost, bool afterRows)
     {
         for (int g = outermost; g < m_groups.size(); ++g) {
+            if (afterRows && m_groups[g].header.band && m_groups[g].header.band->newPagePerRecord)
+                newPage();
             for (CompiledBand* band : {&m_groups[g].header, &m_groups[g].footer}) {
                 for (CompiledElement& element : band->elements)
                     element.totals.reset();

@@ -98,7 +98,7 @@ struct ReportBand
     QString name;
     int height = 0;
     bool stretch = false;          // grows to hold its memos
-    bool newPagePerRecord = false; // detail band: each record starts a page
+    bool newPagePerRecord = false; // detail band: each record starts a page; group header: each group
     QList<ReportElement> elements;
     bool operator==(const ReportBand&) const = default;
 };

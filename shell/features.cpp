@@ -16,7 +16,8 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::Reminders, TFeature::CharacterMap, TFeature::Card, TFeature::Help, TFeature::Info,
                            TFeature::Exit, TFeature::History, TFeature::DocumentNumbering,
                            TFeature::DocumentTemplates, TFeature::Print, TFeature::BankStatements,
-                           TFeature::SettingsDialog, TFeature::EInvoices})
+                           TFeature::SettingsDialog, TFeature::EInvoices,
+                           TFeature::CalendarPrint})
             a[size_t(f)] = true;
         return a;
     }();

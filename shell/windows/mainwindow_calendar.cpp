@@ -17,6 +17,7 @@
 
 #include "calendar/calendarstore.h"
 #include "calendar/icalendar.h"
+#include "calendar/windows/calendarprint.h"
 #include "calendar/windows/calform.h"
 #include "calendar/windows/daygrid.h"
 #include "calendar/windows/monthview.h"
@@ -291,4 +292,17 @@ void TfrmMain::ConnectCalendarCommands()
         if (CalendarShown())
             CalendarForm()->DeleteAppointment();
     });
+    // "Afdrukken" (and Ctrl+P) print the chosen days or a period through the report engine.
+    const auto printCalendar = [this] {
+        if (!CalendarShown() || !m_dm)
+            return;
+        if (m_previewOpen) {
+            ShowNotice(NL("Er is printvoorbeeld open. Sluit dit eerst om verder te gaan."));
+            return;
+        }
+        PrintCalendar(*m_dm, *CalendarForm(), this);
+    };
+    if (QAction* item = FindMenuActionOf(m_popFile, QStringLiteral("Afdrukken"), 5))
+        connect(item, &QAction::triggered, this, printCalendar);
+    connect(Command("actAfdrukken"), &QAction::triggered, this, printCalendar);
 }

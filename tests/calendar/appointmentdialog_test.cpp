@@ -217,3 +217,20 @@ TEST(PeriodDialog, FromTodayToThirtyDaysLater)
     dialog.ToEdit()->setDate(QDate(2026, 12, 1));
     EXPECT_EQ(dialog.Period(), std::make_pair(QDate(2026, 12, 1), QDate(2026, 12, 13)));
 }
+
+TEST(PeriodDialog, ForPrintingOffersTheChosenDaysAndPrintingAtOnce)
+{
+    TdlPeriode plain(QDate(2026, 12, 13));
+    EXPECT_EQ(plain.SelectionBox(), nullptr);
+    EXPECT_EQ(plain.PrintButton(), nullptr);
+    EXPECT_FALSE(plain.SelectionChosen());
+
+    TdlPeriode dialog(QDate(2026, 12, 13), nullptr, true);
+    dialog.SelectionBox()->click();
+    EXPECT_TRUE(dialog.SelectionChosen());
+    EXPECT_FALSE(dialog.FromEdit()->isEnabled()) << "the chosen days need no range";
+    EXPECT_FALSE(dialog.PrintAtOnce());
+    dialog.PrintButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.PrintAtOnce());
+}

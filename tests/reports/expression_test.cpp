@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QMap>
 
 namespace {
@@ -177,4 +178,22 @@ TEST(ReportExpression, BindNamesUnknownColumnsWhichReadAsNull)
     ASSERT_TRUE(e.isValid());
     EXPECT_EQ(e.bind(f.context), (QStringList{QStringLiteral("Onbekend"), QStringLiteral("Profielen.Naam")}));
     EXPECT_EQ(ReportValueText(e.evaluate(f.context), {}), QStringLiteral("Janssens"));
+}
+
+TEST(ReportExpression, ValuesPrintAsTheirKind)
+{
+    const struct
+    {
+        QVariant value;
+        QString mask;
+        QString text;
+    } cases[] = {
+        {QTime(9, 5), QString(), QStringLiteral("09:05:00")},
+        {QTime(9, 5), QStringLiteral("hh:nn"), QStringLiteral("09:05")},
+        {QStringLiteral("09:00"), QStringLiteral("hh:nn"), QStringLiteral("09:00")},
+        {QDate(2024, 3, 5), QStringLiteral("dd/mm/yyyy"), QStringLiteral("05/03/2024")},
+        {QVariant(), QStringLiteral("hh:nn"), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportValueText(c.value, c.mask), c.text) << qPrintable(c.value.toString() + u' ' + c.mask);
 }

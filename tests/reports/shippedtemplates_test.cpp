@@ -369,6 +369,48 @@ TEST(ShippedTemplates, ListsLabelsAndOrganiserPrintTheirRows)
     KeepPreviewPicture(list.document, QStringLiteral("preview-contact-list.png"));
 }
 
+TEST(ShippedTemplates, TheAgendaPrintsEachDayOnItsOwnPageUnderItsHours)
+{
+    TestFolder folder;
+    // The calendar's print rows: three per printed hour and day, an appointment in the first.
+    const QStringList columns = QStringList{QStringLiteral("cal_date"), QStringLiteral("cal_time"),
+                                            QStringLiteral("cal_Subject"), QStringLiteral("Cal_contact"),
+                                            QStringLiteral("cal_cnr"), QStringLiteral("CAL_FULL")}
+                                + RealColumns().contacts;
+    QList<QVariantHash> records;
+    for (const QDate& day : {QDate(2026, 12, 14), QDate(2026, 12, 15)}) {
+        for (int hour : {0, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+            for (int slot = 0; slot < 3; ++slot) {
+                QVariantHash record{{QStringLiteral("cal_date"), day},
+                                    {QStringLiteral("cal_time"), QTime(hour, 0)},
+                                    {QStringLiteral("cal_full"), false}};
+                if (day.day() == 14 && hour == 9 && slot == 0)
+                    record.insert(Lower({{QStringLiteral("cal_Subject"), QStringLiteral("Offerte bespreken")},
+                                         {QStringLiteral("Cal_contact"), QStringLiteral("Janssens NV")},
+                                         {QStringLiteral("cal_cnr"), 900}, {QStringLiteral("CAL_FULL"), true},
+                                         {QStringLiteral("nummer"), 900}, {QStringLiteral("ComName"), QStringLiteral("Janssens NV")}}));
+                records.append(record);
+            }
+        }
+    }
+    auto rows = Rows(columns, records);
+    const Printed agenda = Print(QStringLiteral("reports/Agenda.rep"), rows.get(), folder);
+    ASSERT_EQ(agenda.document.pages.size(), 2) << "a page per day";
+    ExpectTexts(agenda.text, {QStringLiteral("Agenda"), QStringLiteral("Drukkerij"), QStringLiteral("Onderwerp"),
+                              QStringLiteral("00:00"), QStringLiteral("19:00"), QStringLiteral("Pagina 2 van 2")},
+                QStringLiteral("Agenda"));
+    EXPECT_TRUE(agenda.text.contains(QRegularExpression(QStringLiteral("09:00\\s+Offerte bespreken\\s+Janssens NV\\s+900"))))
+        << qPrintable(agenda.text);
+    // Each day's page names its date and holds only that day's appointments.
+    const QStringList pages = agenda.text.split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("14 December 2026"))) << qPrintable(pages.at(0));
+    EXPECT_FALSE(pages.at(0).contains(QStringLiteral("15 December 2026"))) << "the next day starts its own page";
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("15 December 2026"))) << qPrintable(pages.at(1));
+    EXPECT_FALSE(pages.at(1).contains(QStringLiteral("Offerte bespreken")));
+    KeepPreviewPicture(agenda.document, QStringLiteral("preview-agenda.png"));
+}
+
 TEST(ShippedTemplates, AreIndexedTranslatedAndTheDocumentDefaults)
 {
     const auto records = [](const QString& index) {
@@ -380,7 +422,7 @@ TEST(ShippedTemplates, AreIndexedTranslatedAndTheDocumentDefaults)
     EXPECT_EQ(records(QStringLiteral("reports/reports.dat")),
               (QStringList{QStringLiteral("Contactenlijst||1||||"), QStringLiteral("Productenlijst||6||||"),
                            QStringLiteral("Factuur||7||||"), QStringLiteral("Offerte||7||||"),
-                           QStringLiteral("Creditnota||7||||")}));
+                           QStringLiteral("Creditnota||7||||"), QStringLiteral("Agenda||100||||")}));
     EXPECT_EQ(records(QStringLiteral("labels/labels.dat")), QStringList{QStringLiteral("Adresetiketten 3x8||1||8|3|")});
     EXPECT_EQ(records(QStringLiteral("organizers/organizers.dat")), QStringList{QStringLiteral("Adresboek A5||1||||")});
 
@@ -401,10 +443,17 @@ TEST(ShippedTemplates, AreIndexedTranslatedAndTheDocumentDefaults)
     for (const QString& file : {QStringLiteral("reports/Factuur.rep"), QStringLiteral("reports/Offerte.rep"),
                                 QStringLiteral("reports/Creditnota.rep"), QStringLiteral("reports/Contactenlijst.rep"),
                                 QStringLiteral("reports/Productenlijst.rep"), QStringLiteral("organizers/Adresboek A5.org"),
-                                QStringLiteral("labels/Adresetiketten 3x8.lab")}) {
+                                QStringLiteral("labels/Adresetiketten 3x8.lab"), QStringLiteral("reports/Agenda.rep")}) {
         const TemplateReadResult read = ReadReportTemplate(Resources + file);
         ASSERT_TRUE(read.ok) << qPrintable(read.error);
-        for (const ReportBand& band : read.report.bands) {
+        QList<ReportBand> bands = read.report.bands;
+        for (const ReportGroup& group : read.report.groups) {
+            if (group.header)
+                bands.append(*group.header);
+            if (group.footer)
+                bands.append(*group.footer);
+        }
+        for (const ReportBand& band : bands) {
             for (const ReportElement& element : band.elements) {
                 for (int l = 2; l <= 4 && element.kind == ElementKind::Text; ++l) {
                     SetLanguageIndex(l);

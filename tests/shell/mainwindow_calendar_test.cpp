@@ -9,6 +9,10 @@
 #include "calendar/windows/monthview.h"
 #include "calendar/windows/perioddialog.h"
 #include "calendar/windows/reminderdialog.h"
+#include "reports/previewhook.h"
+#include "reports/printpipeline.h"
+#include "reports/reportlayout.h"
+#include "reports/windows/printcommands.h"
 #include "foundation/widgets/bledit.h"
 #include "data/dm.h"
 #include "data/engine/connection.h"
@@ -18,14 +22,21 @@
 #include "selections/windows/searchform.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -139,15 +150,14 @@ TEST_F(CalendarWindowTest, TheCalendarModuleShowsTheFormAndLeavingKeepsTheChosen
     EXPECT_FALSE(window->ExplorerPanel()->isVisible()) << "the calendar has no record list";
     EXPECT_EQ(form->ChosenDays(), QList<QDate>{today});
     form->MonthView()->SelectDate(tomorrow);
-    // The file menu holds the calendar's items; its printing waits for the report engine.
+    // The file menu holds the calendar's items, its printing among them.
     EXPECT_TRUE(MenuItem(window->FileMenu(), QStringLiteral("Evenementen"))->isVisible());
     EXPECT_TRUE(MenuItem(window->FileMenu(), QStringLiteral("Importeren uit iCalendar (.ics)..."))->isVisible());
     EXPECT_TRUE(MenuItem(window->FileMenu(), QStringLiteral("Exporteren naar iCalendar (.ics)..."))->isVisible());
-    for (QAction* a : window->FileMenu()->actions()) {
-        if (a->property("quillonSource").toString() == QStringLiteral("Afdrukken")) {
-            EXPECT_FALSE(a->isVisible());
-        }
-    }
+    QAction* print = FindMenuActionOf(window->FileMenu(), QStringLiteral("Afdrukken"), 5);
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(print->isVisible());
+    EXPECT_FALSE(FindMenuActionOf(window->FileMenu(), QStringLiteral("Afdrukken"), 7)->isVisible());
 
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnMenuContacts")), Qt::LeftButton);
     EXPECT_EQ(window->CurrentModule(), 1);
@@ -509,3 +519,66 @@ TEST_F(CalendarWindowTest, AnotherAdministrationTakesTheCalendarAlong)
 }
 
 } // namespace
+
+TEST_F(CalendarWindowTest, CtrlPPrintsTheChosenDaysOrAPeriodThroughTheAgendaTemplate)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The shipped day-page template in the program's reports folder.
+    const QString agenda = TemplateFile(tkReport, QStringLiteral("Agenda"));
+    QDir().mkpath(QFileInfo(agenda).path());
+    QFile::remove(agenda);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/reports/Agenda.rep"), agenda));
+    Add(today, QTime(9, 15), QStringLiteral("Offerte bespreken"), 900, 900);
+    Add(tomorrow, QTime(14, 0), QStringLiteral("Tandarts"));
+    TestFolder out;
+    const QString pdf = out.file(QStringLiteral("agenda.pdf"));
+    QStringList offered;
+    SetTemplateChooser([&offered](const QStringList& names, const QString&, QWidget*) {
+        offered = names;
+        return QStringLiteral("Agenda");
+    });
+    SetPrinterChooser([&pdf](QPrinter* printer, QWidget*) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+    std::shared_ptr<const ReportDocument> previewed;
+    SetReportPreviewHandler([&previewed](const ReportPreviewRequest& request) { previewed = request.document; });
+    const auto restore = qScopeGuard([] {
+        SetReportPreviewHandler(nullptr);
+        SetPrinterChooser(nullptr);
+        SetTemplateChooser(nullptr);
+    });
+    TfrmCal* form = EnterCalendar();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->ChosenDays(), QList<QDate>{today});
+
+    // "Selectie" and "Afdrukken": the chosen day, at once to the printer.
+    WhenModal<TdlPeriode>([](TdlPeriode* dialog) {
+        dialog->SelectionBox()->setFocus();
+        QTest::keyClick(dialog->SelectionBox(), Qt::Key_Space);
+        QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Agenda")));
+    EXPECT_EQ(previewed, nullptr);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("09:00\\s+Offerte bespreken\\s+900"))))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Tandarts")));
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "one chosen day, one page";
+
+    // "Ok" over the period from today: the preview, a page per day.
+    WhenModal<TdlPeriode>([this](TdlPeriode* dialog) {
+        dialog->ToEdit()->setDate(tomorrow);
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    FindMenuActionOf(window->FileMenu(), QStringLiteral("Afdrukken"), 5)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(previewed->pages.size(), 2);
+}
