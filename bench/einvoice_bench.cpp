@@ -196,6 +196,9 @@ int main(int argc, char** argv)
         imported.push_back(TimeMs([&] { ok = ImportUbl(*dm.TabFact, *dm.tabContacts, setup, file, &result, &error); }));
         if (!ok)
             Fail(error);
+        // The same invoice is read only once: each run starts without it.
+        Exec(db, QStringLiteral("DELETE FROM faclijn WHERE FL_FNR = ?"), {result.documentId});
+        Exec(db, QStringLiteral("DELETE FROM factuur WHERE F_ID = ?"), {result.documentId});
         importedPlain.push_back(TimeMs([&] { PlainInsertDocument(plain, kImportLines); }));
     }
     sqlite3_close(plain);

@@ -44,7 +44,7 @@ UblSeller SellerOfProfile(TDatabase& db, const QString& administration)
     };
     const QString company = value("company");
     return UblSeller{company.isEmpty() ? value("Name") : company, value("Address"), value("Place"), value("Zip"),
-                     value("vatnr"), value("Accountnr"), value("Email")};
+                     value("vatnr"), value("Accountnr"), value("Email"), value("Country")};
 }
 
 // Buyers without a Belgian enterprise number are reached through a Peppol identifier kept on
