@@ -1,12 +1,13 @@
 // E-invoices on a generated administration (quillon-generate; made in a temporary folder unless a
 // home folder is given): exporting 1,000 sales invoices of 10 lines as Peppol UBL files (target
-// under 3 s) beside reading the same headers, lines and contacts with plain SQL; importing a
+// under 3 s), with and without the printed PDF attached (the shipped invoice template), beside reading the same headers, lines and contacts with plain SQL; importing a
 // 1,000-line UBL invoice as a purchase invoice (target under 300 ms) beside plain SQL inserting
 // the same header and lines in one transaction.
 //   einvoice_bench [home] [administration]
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -25,6 +26,8 @@
 #include "documents/ublexport.h"
 #include "documents/ublimport.h"
 #include "foundation/homefolder.h"
+#include "foundation/settingsfile.h"
+#include "reports/printpipeline.h"
 
 namespace {
 
@@ -135,7 +138,7 @@ void Report(const char* what, double ms, double plain, double target)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);  // the PDF needs fonts
     SetDefaultBusyAsker([](const QString&) { return false; });
     QTemporaryDir temporary;
     BenchHome bench;
@@ -170,17 +173,28 @@ int main(int argc, char** argv)
     if (!plain)
         Fail(QStringLiteral("plain sqlite3 cannot open the file"));
 
+    // The shipped invoice template as the administration's standard one, for the attached PDF.
+    QDir().mkpath(ProgramFolder() + QStringLiteral("reports"));
+    QFile::remove(TemplateFile(tkReport, QStringLiteral("Factuur")));
+    if (!QFile::copy(ResourceFolder() + QStringLiteral("reports/Factuur.rep"), TemplateFile(tkReport, QStringLiteral("Factuur"))))
+        Fail(QStringLiteral("the shipped invoice template is missing"));
+    WriteSetting(DataFolder() + bench.name + QStringLiteral("/admin.ini"), QStringLiteral("STFACSJABF"), QStringLiteral("Factuur"));
+
     QTemporaryDir out;
-    std::vector<double> exported, exportedPlain;
+    std::vector<double> exported, exportedPdf, exportedPlain;
     for (int run = 0; run < 3; ++run) {
-        QStringList errors;
-        QStringList written;
-        exported.push_back(TimeMs([&] {
-            UblExporter exporter(db, setup, seller);
-            written = ExportUblFiles(exporter, ids, out.path(), &errors);
-        }));
-        if (written.size() != kInvoices)
-            Fail(QStringLiteral("%1 files written: %2").arg(written.size()).arg(errors.value(0)));
+        for (const bool withPdf : {false, true}) {
+            QStringList errors;
+            QStringList written;
+            (withPdf ? exportedPdf : exported).push_back(TimeMs([&] {
+                UblExporter exporter(db, setup, seller);
+                if (withPdf)
+                    exporter.AttachPdf([&dm](int id, QByteArray* pdf, QString* error) { return PrintDocumentPdf(dm, id, pdf, error); });
+                written = ExportUblFiles(exporter, ids, out.path(), &errors);
+            }));
+            if (written.size() != kInvoices)
+                Fail(QStringLiteral("%1 files written: %2").arg(written.size()).arg(errors.value(0)));
+        }
         exportedPlain.push_back(TimeMs([&] { PlainReadDocuments(plain, first); }));
     }
 
@@ -196,11 +210,15 @@ int main(int argc, char** argv)
         imported.push_back(TimeMs([&] { ok = ImportUbl(*dm.TabFact, *dm.tabContacts, setup, file, &result, &error); }));
         if (!ok)
             Fail(error);
+        // The same invoice is read only once: each run starts without it.
+        Exec(db, QStringLiteral("DELETE FROM faclijn WHERE FL_FNR = ?"), {result.documentId});
+        Exec(db, QStringLiteral("DELETE FROM factuur WHERE F_ID = ?"), {result.documentId});
         importedPlain.push_back(TimeMs([&] { PlainInsertDocument(plain, kImportLines); }));
     }
     sqlite3_close(plain);
     std::printf("e-invoices on %s (median of 3 and 11 runs)\n", qPrintable(bench.name));
     Report("export 1,000 invoices of 10 lines as UBL files", Median(exported), Median(exportedPlain), 3000);
+    Report("the same with the printed PDF attached", Median(exportedPdf), Median(exportedPlain), 3000);
     Report("import a 1,000-line UBL invoice", Median(imported), Median(importedPlain), 300);
     return 0;
 }

@@ -48,7 +48,9 @@ UblParty SellerParty(const UblSeller& seller)
     p.street = seller.street.trimmed();
     p.city = seller.city.trimmed();
     p.postalZone = seller.postalZone.trimmed();
-    p.countryCode = QStringLiteral("BE");
+    // A country name nobody maps stays empty, and the document is refused for it.
+    const QString country = seller.country.trimmed();
+    p.countryCode = country.isEmpty() ? QStringLiteral("BE") : CountryCode(country);
     p.vatNumber = VatNumberWithPrefix(seller.vatNumber, p.countryCode);
     p.legalId = EnterpriseNumberOf(p.vatNumber);
     if (!p.legalId.isEmpty()) {
@@ -69,6 +71,11 @@ UblExporter::UblExporter(TDatabase& db, FactuurSetup setup, UblSeller seller)
 }
 
 UblExporter::~UblExporter() = default;
+
+QString UblExporter::HomeCountry() const
+{
+    return m_seller.countryCode.isEmpty() ? QStringLiteral("BE") : m_seller.countryCode;
+}
 
 QString UblExporter::ContactColumn(const QString& name) const
 {
@@ -115,7 +122,7 @@ bool UblExporter::ReadBuyer(int contactId, UblParty* buyer, BuyerSituation* situ
     buyer->city = text(5);
     buyer->postalZone = text(6);
     // A contact without a country lives where the administration does.
-    buyer->countryCode = text(7).isEmpty() ? QStringLiteral("BE") : CountryCode(text(7));
+    buyer->countryCode = text(7).isEmpty() ? HomeCountry() : CountryCode(text(7));
     buyer->vatNumber = VatNumberWithPrefix(text(8), buyer->countryCode);
     buyer->email = text(9);
     situation->countryCode = buyer->countryCode;
@@ -213,13 +220,32 @@ bool UblExporter::Read(int documentId, UblDocument* ubl, QStringList* missing, Q
     return true;
 }
 
-bool UblExporter::Write(const UblDocument& ubl, const QStringList& missing, const QString& file, QString* error)
+bool UblExporter::Refuse(const UblDocument& ubl, const QStringList& reasons, QString* error) const
 {
-    if (!missing.isEmpty()) {
-        const QString name = ubl.number.isEmpty() ? Translate(NL("zonder nummer")) : ubl.number;
-        return Fail(error, FillPlaceholders(Translate(NL("Document %s kan geen e-factuur worden:")), {name})
-                               + QLatin1Char('\n') + missing.join(QLatin1Char('\n')));
-    }
+    const QString name = ubl.number.isEmpty() ? Translate(NL("zonder nummer")) : ubl.number;
+    return Fail(error, FillPlaceholders(Translate(NL("Document %s kan geen e-factuur worden:")), {name})
+                           + QLatin1Char('\n') + reasons.join(QLatin1Char('\n')));
+}
+
+bool UblExporter::Attach(int documentId, UblDocument* ubl, QString* error) const
+{
+    if (!m_printPdf)
+        return true;
+    QByteArray pdf;
+    QString reason;
+    if (!m_printPdf(documentId, &pdf, &reason) || pdf.isEmpty())
+        return Refuse(*ubl, {reason.isEmpty() ? Translate(NL("Het document kan niet afgedrukt worden")) : reason}, error);
+    ubl->attachment = UblAttachment{ubl->number, UblFileName(ubl->number).chopped(4) + QStringLiteral(".pdf"),
+                                    QStringLiteral("application/pdf"), pdf};
+    return true;
+}
+
+bool UblExporter::Write(int documentId, UblDocument& ubl, const QStringList& missing, const QString& file, QString* error)
+{
+    if (!missing.isEmpty())
+        return Refuse(ubl, missing, error);
+    if (!Attach(documentId, &ubl, error))
+        return false;
     // Written beside and renamed over the target, so a file is never seen half written; no
     // flush to disk per file (QSaveFile's), which made a batch of 1,000 take seconds.
     const QString part = file + QStringLiteral(".part");
@@ -237,7 +263,7 @@ bool UblExporter::Export(int documentId, const QString& file, QString* error)
 {
     UblDocument ubl;
     QStringList missing;
-    return Read(documentId, &ubl, &missing, error) && Write(ubl, missing, file, error);
+    return Read(documentId, &ubl, &missing, error) && Write(documentId, ubl, missing, file, error);
 }
 
 bool UblExporter::ExportInto(int documentId, const QString& folder, QString* file, QString* error)
@@ -247,7 +273,7 @@ bool UblExporter::ExportInto(int documentId, const QString& folder, QString* fil
     if (!Read(documentId, &ubl, &missing, error))
         return false;
     *file = QDir(folder).filePath(UblFileName(ubl.number));
-    return Write(ubl, missing, *file, error);
+    return Write(documentId, ubl, missing, *file, error);
 }
 
 QString UblFileName(const QString& number)

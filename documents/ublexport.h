@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TDatabase;
@@ -24,7 +25,12 @@ struct UblSeller
     QString vatNumber;
     QString iban;
     QString email;
+    QString country;    // an ISO code or a country name; empty: Belgium
 };
+
+// Prints a sales document as PDF (the printed document the e-invoice carries); false with the
+// reason in *error.
+using UblPdfPrinter = std::function<bool(int documentId, QByteArray* pdf, QString* error)>;
 
 // Sales invoices and credit notes of the open administration as e-invoices: the stored
 // document as TFactuur computes it, its contact and its products, read through the engine.
@@ -34,6 +40,10 @@ class UblExporter
 public:
     UblExporter(TDatabase& db, FactuurSetup setup, UblSeller seller);
     ~UblExporter();
+
+    // From now on every file carries the document printed by the printer as its PDF; a
+    // document that does not print is refused with the reason.
+    void AttachPdf(UblPdfPrinter printer) { m_printPdf = std::move(printer); }
 
     // The document's e-invoice; *missing gets every piece it lacks (then it must not be
     // written). False with *error when the document cannot be read or is no sales invoice
@@ -48,8 +58,11 @@ public:
 
 private:
     QString ContactColumn(const QString& name) const;
+    QString HomeCountry() const;
     bool ReadBuyer(int contactId, UblParty* buyer, BuyerSituation* situation, QString* error);
-    bool Write(const UblDocument& ubl, const QStringList& missing, const QString& file, QString* error);
+    bool Refuse(const UblDocument& ubl, const QStringList& reasons, QString* error) const;
+    bool Attach(int documentId, UblDocument* ubl, QString* error) const;
+    bool Write(int documentId, UblDocument& ubl, const QStringList& missing, const QString& file, QString* error);
     bool ReadProducts(int documentId, QList<QString>* itemIds, QList<QString>* unitCodes, QString* error);
 
     TDatabase& m_db;
@@ -59,9 +72,10 @@ private:
     QStringList m_contactColumns;
     bool m_hasReference = false;
     std::unique_ptr<TFactuur> m_document;
+    UblPdfPrinter m_printPdf;
 };
 
-// The seller's party: country Belgium, VAT number with its prefix, the enterprise number as
+// The seller's party: the profile's country (Belgium when it has none), VAT number with its prefix, the enterprise number as
 // legal identifier and as endpoint (scheme 0208).
 UblParty SellerParty(const UblSeller& seller);
 

@@ -162,6 +162,17 @@ QStringList Differences(const UblDocument& file, const DocumentTotals& computed)
     return differences;
 }
 
+// Whether the supplier's invoice was read before: a purchase document of the supplier with
+// the same number and the same total.
+bool AlreadyImported(TDatabase& db, int supplierId, const QString& number, double total)
+{
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM factuur WHERE F_TYPE = ? AND F_CID = ? AND F_FACNR = ? "
+                                    "AND ABS(F_TOTVAL - ?) < 0.005"),
+                     {int(DT_PURCHASEINVOICE), supplierId, number, total})
+               .toInt()
+           > 0;
+}
+
 } // namespace
 
 bool ImportUbl(TTable& headers, TTable& contacts, const FactuurSetup& setup, const QString& file, UblImport* result,
@@ -236,6 +247,11 @@ bool ImportUbl(TTable& headers, TTable& contacts, const FactuurSetup& setup, con
     imported.number = ubl.number;
     imported.supplierId = FindSupplier(*db, ubl.seller, &reason);
     bool ok = imported.supplierId >= 0;
+    if (ok && imported.supplierId > 0 && AlreadyImported(*db, imported.supplierId, ubl.number.left(numberSize), totals.F_TOTVAL)) {
+        ok = false;
+        reason = FillPlaceholders(Translate(NL("factuur %s van deze leverancier is al ingelezen, met hetzelfde totaal")),
+                                  {ubl.number});
+    }
     if (ok && imported.supplierId == 0) {
         imported.supplierId = CreateSupplier(contacts, ubl.seller, &reason);
         imported.supplierCreated = true;

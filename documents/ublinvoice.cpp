@@ -173,6 +173,7 @@ QStringList MissingUblPieces(const UblDocument& d)
     need(!d.seller.name.isEmpty(), NL("De naam van de verkoper ontbreekt"));
     need(!d.seller.street.isEmpty() && !d.seller.city.isEmpty() && !d.seller.postalZone.isEmpty(),
          NL("Het adres van de verkoper is onvolledig"));
+    need(!d.seller.countryCode.isEmpty(), NL("Het land van de verkoper is onbekend"));
     need(!d.seller.vatNumber.isEmpty(), NL("Het BTW-nummer van de verkoper ontbreekt"));
     need(d.seller.vatNumber.isEmpty() || !d.seller.endpointId.isEmpty(),
          NL("Het ondernemingsnummer van de verkoper ontbreekt"));

@@ -2,6 +2,7 @@
 
 #include "documents/bankstatement.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -72,6 +73,15 @@ struct UblVatBreakdown
     QString exemptionReason;
 };
 
+// A document attached to the e-invoice, e.g. its printed PDF.
+struct UblAttachment
+{
+    QString id;                 // the document's number
+    QString fileName;
+    QString mimeCode;
+    QByteArray content;         // empty: nothing attached
+};
+
 struct UblDocument
 {
     bool creditNote = false;
@@ -102,6 +112,7 @@ struct UblDocument
     // The VAT total in the accounting currency (euro) of a document in another currency.
     QString taxCurrency;
     qint64 taxTotalInTaxCurrency = 0;
+    UblAttachment attachment;
 };
 
 // The file's text of an amount in cents: "12.30", "-0.05". (Cents of a program amount are

@@ -52,6 +52,7 @@ public:
         Text("DocumentCurrencyCode", m_d.currency);
         Text("TaxCurrencyCode", m_d.taxCurrency);
         Text("BuyerReference", m_d.buyerReference);
+        Attachment();
         Party("AccountingSupplierParty", m_d.seller);
         Party("AccountingCustomerParty", m_d.buyer);
         Delivery();
@@ -67,6 +68,23 @@ public:
     }
 
 private:
+    void Attachment()
+    {
+        const UblAttachment& a = m_d.attachment;
+        if (a.content.isEmpty())
+            return;
+        Start("AdditionalDocumentReference");
+        Text("ID", a.id);
+        Start("Attachment");
+        m_w.writeStartElement(kUblCbcNamespace, QStringLiteral("EmbeddedDocumentBinaryObject"));
+        m_w.writeAttribute(QStringLiteral("mimeCode"), a.mimeCode);
+        m_w.writeAttribute(QStringLiteral("filename"), a.fileName);
+        m_w.writeCharacters(QString::fromLatin1(a.content.toBase64()));
+        m_w.writeEndElement();
+        End();
+        End();
+    }
+
     void Start(const char* name) { m_w.writeStartElement(kUblCacNamespace, QString::fromLatin1(name)); }
     void End() { m_w.writeEndElement(); }
     void Text(const char* name, const QString& value)

@@ -366,18 +366,24 @@ bool PrepareListData(Tdm& dm, int listNumber)
     return true;
 }
 
-std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request)
+std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request, QString* reason)
 {
+    const auto refuse = [reason](const QString& translated) {
+        if (reason)
+            *reason = translated;
+        else
+            Tell(translated);
+    };
     if (!dm.Database() || !IsPrintableListNumber(request.listNumber))
         return nullptr;
     const QString file = TemplateFile(request.kind, request.templateName);
     if (file.isEmpty()) {
-        Tell(FillPlaceholders(Translate(NL("De naam van het sjabloon %s is niet toegestaan.")), {request.templateName}));
+        refuse(FillPlaceholders(Translate(NL("De naam van het sjabloon %s is niet toegestaan.")), {request.templateName}));
         return nullptr;
     }
     TemplateReadResult read = ReadReportTemplate(file);
     if (!read.ok) {
-        Tell(read.error);
+        refuse(read.error);
         return nullptr;
     }
     auto report = std::make_shared<ReportTemplate>(std::move(read.report));
@@ -392,7 +398,7 @@ std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request
         dm.QueFacturen->ParamByName(QStringLiteral("f_ID"))->SetValue(request.documentId);
         data.document = LoadPrintedDocument(*dm.Database(), PrintSetup(dm), request.documentId, &error);
         if (!data.document || !dm.QueFacturen->Open()) {
-            Tell(error.isEmpty() ? dm.QueFacturen->LastError() : error);
+            refuse(error.isEmpty() ? dm.QueFacturen->LastError() : error);
             return nullptr;
         }
         const DocumentHeader& header = data.document->Header();
@@ -421,7 +427,7 @@ std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request
     } else {
         auto rows = ListRows(dm, request, &error);
         if (!rows) {
-            Tell(error);
+            refuse(error);
             return nullptr;
         }
         if (request.listNumber == 1) {
@@ -441,7 +447,7 @@ std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request
         data.rows = std::move(rows);
     }
     if (data.rows->rowCount() == 0) {
-        Tell(Translate(NL("Er is niets geselecteerd!")));
+        refuse(Translate(NL("Er is niets geselecteerd!")));
         return nullptr;
     }
 
@@ -547,6 +553,27 @@ PrintPages PdfPrintPages(const QString& path)
     return [path](const ReportDocument& document, int copies, QString* error) {
         return RenderToPdf(copies > 1 ? RepeatedPages(document, copies) : document, path, error);
     };
+}
+
+bool PrintDocumentPdf(Tdm& dm, int documentId, QByteArray* pdf, QString* error)
+{
+    const int type = dm.Database() ? dm.Database()->Scalar(QStringLiteral("SELECT F_TYPE FROM factuur WHERE F_ID = ?"),
+                                                           {documentId}).toInt()
+                                   : 0;
+    const DocumentPrintSettings settings = DocumentPrintSettingsOf(dm, documentId, type);
+    if (settings.templateName.isEmpty()) {
+        if (error)
+            *error = FillPlaceholders(Translate(NL("Er is geen standaardsjabloon voor %s ingesteld!")),
+                                      {Translate(DocumentKindPlural(type))});
+        return false;
+    }
+    PrintRequest request;
+    request.templateName = settings.templateName;
+    request.listNumber = 7;
+    request.documentId = documentId;
+    request.listedType = type;
+    const std::unique_ptr<PreparedPrint> prepared = PreparePrint(dm, request, error);
+    return prepared && RenderToPdfData(*prepared->document, pdf, error);
 }
 
 bool LockDocumentById(Tdm& dm, int documentId)

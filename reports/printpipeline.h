@@ -94,7 +94,8 @@ struct PreparedPrint
     QString documentNumber;    // list 7: F_FACNR
     int documentType = 0;      // list 7: F_TYPE
 };
-std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request);
+// With `reason`, why nothing can be printed goes there instead of being told.
+std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request, QString* reason = nullptr);
 
 // What follows a real print: the history entries (LBRAP) in one transaction and, for a sales
 // document, the lock (LOCKAFTERPRINT).
@@ -123,6 +124,11 @@ DocumentPrintSettings DocumentPrintSettingsOf(Tdm& dm, int documentId, int liste
 // ingesteld!" with the plural noun) and the run stops. The number of documents printed.
 int PrintSalesDocuments(Tdm& dm, const QList<int>& documentIds, int listedType, bool preview,
                         const PrintEnvironment& environment, const QString& pluralNoun);
+
+// The sales document printed window-less with its standard template, once, as PDF bytes
+// (the printed document an e-invoice carries). Saving it is no print: no history, no lock.
+// False with the reason in *error (no standard template, a template that does not load).
+bool PrintDocumentPdf(Tdm& dm, int documentId, QByteArray* pdf, QString* error);
 
 // Locks the document through the data module's document table (stock and points with it),
 // leaving the table on the record it was on.

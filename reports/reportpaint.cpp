@@ -8,10 +8,12 @@
 
 #include <algorithm>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
+
 #include <QPdfWriter>
 
 namespace {
@@ -169,6 +171,16 @@ bool PaintReportPages(const ReportDocument& document, QPagedPaintDevice* device,
         return false;
     }
     return true;
+}
+
+bool RenderToPdfData(const ReportDocument& document, QByteArray* pdf, QString* error)
+{
+    QBuffer buffer(pdf);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("Quillon"));
+    return PaintReportPages(document, &writer, error);
 }
 
 bool RenderToPdf(const ReportDocument& document, const QString& path, QString* error)

@@ -44,3 +44,5 @@ bool PaintReportPages(const ReportDocument& document, QPagedPaintDevice* device,
 // Writes every page to a PDF file of the template's paper size. False with a translated
 // message when there is nothing to print or the file cannot be written.
 bool RenderToPdf(const ReportDocument& document, const QString& path, QString* error);
+// The same PDF as bytes in memory.
+bool RenderToPdfData(const ReportDocument& document, QByteArray* pdf, QString* error);

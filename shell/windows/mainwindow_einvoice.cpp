@@ -24,6 +24,7 @@
 #include "foundation/messages.h"
 #include "foundation/textfile.h"
 #include "foundation/textutil.h"
+#include "reports/printpipeline.h"
 #include "shell/windows/explorer.h"
 #include "shell/windows/explorergrid.h"
 
@@ -44,7 +45,7 @@ UblSeller SellerOfProfile(TDatabase& db, const QString& administration)
     };
     const QString company = value("company");
     return UblSeller{company.isEmpty() ? value("Name") : company, value("Address"), value("Place"), value("Zip"),
-                     value("vatnr"), value("Accountnr"), value("Email")};
+                     value("vatnr"), value("Accountnr"), value("Email"), value("Country")};
 }
 
 // Buyers without a Belgian enterprise number are reached through a Peppol identifier kept on
@@ -140,6 +141,9 @@ int TfrmMain::SaveEInvoices()
     setup.vatInclusive = m_documents->factuur->VatInclusive();
     TDatabase& db = *m_dm->Database();
     UblExporter exporter(db, setup, SellerOfProfile(db, m_admin ? m_admin->Name() : QString()));
+    exporter.AttachPdf([this](int documentId, QByteArray* pdf, QString* error) {
+        return PrintDocumentPdf(*m_dm, documentId, pdf, error);
+    });
     QStringList errors;
     const QStringList written = ExportUblFiles(exporter, ids, folder, &errors);
     QStringList lines{FillPlaceholders(Translate(NL("%s e-facturen opgeslagen in %s.")),

@@ -187,3 +187,33 @@ TEST(UblExportTest, VatCategoryFollowsRateAndTheContactsSituation)
     EXPECT_EQ(EnterpriseNumberOf(QStringLiteral("be 0417.497.106")), QStringLiteral("0417497106"));
     EXPECT_EQ(EnterpriseNumberOf(QStringLiteral("NL123456789B01")), QString());
 }
+
+// The seller's country is the profile's (a code or a name), Belgium when it has none; a
+// contact without a country lives there too. A name nobody maps refuses the document.
+TEST(UblExportTest, SellerCountryComesFromTheProfile)
+{
+    EInvoiceFixture admin;
+    ASSERT_NO_FATAL_FAILURE(admin.Make());
+    ASSERT_NO_FATAL_FAILURE(admin.AddDocument(1, DT_SALESINVOICE, QStringLiteral("F1"), EInvoiceFixture::ReverseCharge,
+                                              {"1|Kast|10|21|0|0"}));
+    auto db = admin.fx.OpenDatabase();
+    const struct
+    {
+        const char* profileCountry;
+        const char* code;
+    } cases[] = {{"", "BE"}, {"BE", "BE"}, {" België ", "BE"}, {"lu", "LU"}, {"Nederland", "NL"}, {"Atlantis", ""}};
+    for (const auto& c : cases) {
+        UblSeller seller = EInvoiceFixture::Seller();
+        seller.country = QString::fromUtf8(c.profileCountry);
+        UblExporter exporter(*db, admin.Setup(), seller);
+        UblDocument ubl;
+        QStringList missing;
+        QString error;
+        ASSERT_TRUE(exporter.Read(1, &ubl, &missing, &error)) << error.toStdString();
+        const QString code = QString::fromLatin1(c.code);
+        EXPECT_EQ(ubl.seller.countryCode, code) << c.profileCountry;
+        EXPECT_EQ(ubl.buyer.countryCode, code.isEmpty() ? QStringLiteral("BE") : code) << c.profileCountry;
+        EXPECT_EQ(missing.contains(QStringLiteral("Het land van de verkoper is onbekend")), code.isEmpty())
+            << c.profileCountry << ": " << missing.join(u',').toStdString();
+    }
+}

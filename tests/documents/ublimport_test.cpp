@@ -138,6 +138,10 @@ TEST_F(UblImportTest, RoundTripKeepsLinesAndTotals)
     const QByteArray payable = "PayableAmount currencyID=\"EUR\">" + UblAmountText(ubl.payable).toLatin1();
     ASSERT_TRUE(xml.contains(payable));
     xml.replace(payable, QByteArray("PayableAmount currencyID=\"EUR\">" + UblAmountText(ubl.payable + 5).toLatin1()));
+    // Under another number: the same number and total again would be a second reading.
+    const QByteArray number = "<cbc:ID>F20260002</cbc:ID>";
+    ASSERT_TRUE(xml.contains(number));
+    xml.replace(xml.indexOf(number), number.size(), QByteArray("<cbc:ID>F20260009</cbc:ID>"));
     out.write(QStringLiteral("changed.xml"), xml);
     UblImport changed;
     ASSERT_TRUE(Import(out.file(QStringLiteral("changed.xml")), &changed, &error)) << error.toStdString();
@@ -213,4 +217,39 @@ TEST_F(UblImportTest, HostileFilesAreRefusedAndNothingIsWritten)
     EXPECT_EQ(Count("factuur"), 1);
     EXPECT_EQ(Count("faclijn"), 1);
     EXPECT_EQ(Count("Adressen"), contacts + 1);
+}
+
+// A supplier's invoice read a second time (same supplier, number and total) is refused by
+// name, in the same batch or a later one; the rest of the batch still imports. The same
+// number with another total is another invoice.
+TEST_F(UblImportTest, TheSameSupplierInvoiceIsNotReadTwice)
+{
+    ASSERT_NO_FATAL_FAILURE(seller.AddDocument(1, DT_SALESINVOICE, QStringLiteral("F20260001"), EInvoiceFixture::BelgianCompany,
+                                               {"2|Kast|99.99|21|0|0"}));
+    ASSERT_NO_FATAL_FAILURE(seller.AddDocument(2, DT_SALESINVOICE, QStringLiteral("F20260001"), EInvoiceFixture::BelgianCompany,
+                                               {"3|Kast|99.99|21|0|0"}));
+    ASSERT_NO_FATAL_FAILURE(seller.AddDocument(3, DT_SALESINVOICE, QStringLiteral("F20260003"), EInvoiceFixture::BelgianCompany,
+                                               {"1|Lamp|5|21|0|0"}));
+    const QString first = Export(1, QStringLiteral("first.xml"));
+    const QString copy = out.file(QStringLiteral("copy.xml"));
+    ASSERT_TRUE(QFile::copy(first, copy));
+    const QString otherTotal = Export(2, QStringLiteral("other-total.xml"));
+    const QString other = Export(3, QStringLiteral("other.xml"));
+
+    QStringList errors;
+    QList<UblImport> imported = ImportUblFiles(*dm.TabFact, *dm.tabContacts, buyer.Setup(), {first, copy, otherTotal}, &errors);
+    EXPECT_EQ(imported.size(), 2);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("copy.xml kan niet ingelezen worden"))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("F20260001"))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("al ingelezen"))) << errors.first().toStdString();
+
+    errors.clear();
+    imported = ImportUblFiles(*dm.TabFact, *dm.tabContacts, buyer.Setup(), {first, other}, &errors);
+    ASSERT_EQ(imported.size(), 1);
+    EXPECT_EQ(imported.first().file, other);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("first.xml kan niet"))) << errors.first().toStdString();
+    EXPECT_EQ(Count("factuur"), 3);
+    EXPECT_EQ(Count("faclijn"), 3);
 }
