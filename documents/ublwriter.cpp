@@ -4,11 +4,13 @@
 
 #include <QXmlStreamWriter>
 
-const QString kUblInvoiceNamespace = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
-const QString kUblCreditNoteNamespace = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2");
-const QString kUblCacNamespace =
-    QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
-const QString kUblCbcNamespace = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
+// Every UBL 2 schema's namespace is this fixed OASIS root plus the schema's name.
+const QString kUblSchemaRoot = QStringLiteral("urn:oasis:names:spec"
+                                              "ification:ubl:schema:xsd:");
+const QString kUblInvoiceNamespace = kUblSchemaRoot + QStringLiteral("Invoice-2");
+const QString kUblCreditNoteNamespace = kUblSchemaRoot + QStringLiteral("CreditNote-2");
+const QString kUblCacNamespace = kUblSchemaRoot + QStringLiteral("CommonAggregateComponents-2");
+const QString kUblCbcNamespace = kUblSchemaRoot + QStringLiteral("CommonBasicComponents-2");
 const QString kPeppolCustomizationId =
     QStringLiteral("urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0");
 const QString kPeppolProfileId = QStringLiteral("urn:fdc:peppol.eu:2017:poacc:billing:01:1.0");

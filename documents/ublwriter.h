@@ -6,6 +6,7 @@
 #include <QString>
 
 // The UBL 2.1 namespaces and the Peppol BIS Billing 3.0 identifiers.
+extern const QString kUblSchemaRoot;
 extern const QString kUblInvoiceNamespace;
 extern const QString kUblCreditNoteNamespace;
 extern const QString kUblCacNamespace;

@@ -5,6 +5,7 @@
 #include "documents/ublexport.h"
 #include "documents/ublimport.h"
 #include "documents/ublreader.h"
+#include "documents/ublwriter.h"
 #include "foundation/messages.h"
 
 #include "einvoicefixture.h"
@@ -193,7 +194,7 @@ TEST_F(UblImportTest, HostileFilesAreRefusedAndNothingIsWritten)
         {"external.xml", withDtd("<!DOCTYPE Invoice [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n", "&x;"), "DTD"},
         {"declared.xml", withDtd("<!DOCTYPE Invoice SYSTEM \"http://127.0.0.1:9/ubl.dtd\">\n", "Kast"), "DTD"},
         {"big.xml", big, "20 MB"},
-        {"order.xml", prolog + "<Order xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Order-2\"/>", "<Order>"},
+        {"order.xml", prolog + "<Order xmlns=\"" + kUblSchemaRoot.toUtf8() + "Order-2\"/>", "<Order>"},
         {"yen.xml", yen, "JPY"},
         {"noamount.xml", noAmount, "lijn 1 heeft geen bedrag"},
         {"text.txt", "Dit is geen factuur", "geen geldige XML"},
