@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     FactuurSetup setup = ReadFactuurSetup(DataFolder() + QStringLiteral("ovra.ini"), DataFolder());
     setup.mainCurrency = QStringLiteral("EUR");
     const UblSeller seller{QStringLiteral("ACME"), QStringLiteral("Kouter 1"), QStringLiteral("Gent"), QStringLiteral("9000"),
-                           QStringLiteral("BE 0123.456.749"), QStringLiteral("BE68 5390 0754 7034"), QString()};
+                           QStringLiteral("BE 0123.456.749"), QStringLiteral("BE68 5390 0754 7034"), QString(), QString()};
     sqlite3* plain = OpenPlainSqlite(db.adminFile(), "PRAGMA journal_mode=WAL");
     if (!plain)
         Fail(QStringLiteral("plain sqlite3 cannot open the file"));

@@ -105,7 +105,7 @@ public:
     {
         return UblSeller{QStringLiteral("ACME"), QStringLiteral("Kouter 1"), QStringLiteral("Gent"), QStringLiteral("9000"),
                          QStringLiteral("BE 0123.456.749"), QStringLiteral("BE68 5390 0754 7034"),
-                         QStringLiteral("info@acme.be")};
+                         QStringLiteral("info@acme.be"), QString()};
     }
 
     StoreFixture fx;

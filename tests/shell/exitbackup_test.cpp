@@ -69,7 +69,7 @@ protected:
     QByteArray Entry(const QString& archive, const QString& name)
     {
         TestFolder out;
-        if (!UnzipAll(false, archive, out.path(), QString(), ZipOptions{{}, [](const QString&) {}}))
+        if (!UnzipAll(false, archive, out.path(), QString(), ZipOptions{{}, [](const QString&) {}, 0, {}}))
             return "(unreadable)";
         return out.read(name);
     }
@@ -77,7 +77,7 @@ protected:
     QString Stored(const QString& archive)
     {
         TestFolder out;
-        if (!UnzipAll(false, archive, out.path(), QString(), ZipOptions{{}, [](const QString&) {}}))
+        if (!UnzipAll(false, archive, out.path(), QString(), ZipOptions{{}, [](const QString&) {}, 0, {}}))
             return QStringLiteral("(unreadable archive)");
         return DatabaseText(out.file(QStringLiteral("admin.sqlite")));
     }

@@ -144,8 +144,9 @@ TEST_F(EInvoiceWindowTest, SavesTheMarkedDocumentsAndReadsThemBack)
     EXPECT_EQ(window->DataModule()->Database()->Scalar(QStringLiteral("SELECT COUNT(*) FROM factuur WHERE F_LOCKED <> 0")).toInt(),
               0);
     QString output;
-    if (!EInvoiceRulesFolder().isEmpty())
+    if (!EInvoiceRulesFolder().isEmpty()) {
         EXPECT_TRUE(RunOfficialRules(paths, &output)) << output.toStdString();
+    }
     // The Peppol column was made for buyers elsewhere.
     EXPECT_TRUE(TableColumnNames(*window->DataModule()->Database(), QStringLiteral("Adressen")).contains(kPeppolIdColumn));
     EXPECT_TRUE(LoadTextLines(DataFolder() + QStringLiteral("Demo/Adressen.dat")).join(QLatin1Char('\n')).contains(
