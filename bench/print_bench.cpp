@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/benchhome.h"
+#include "bench/plainpdf.h"
 #include "data/administration.h"
 #include "data/dm.h"
 #include "data/engine/connection.h"
@@ -63,37 +64,6 @@ ReportTemplate Invoice()
          MakeElement(ElementKind::Expression, QStringLiteral("'BTW ' + VAR(14)"), {400, 20, 300, 18}),
          MakeElement(ElementKind::Expression, QStringLiteral("'Te betalen ' + VAR(20)"), {400, 40, 300, 18})}));
     return report;
-}
-
-// The same texts and lines as the laid-out pages, drawn with QPdfWriter directly.
-bool PlainPdf(const ReportDocument& document, const QString& path)
-{
-    const ReportPage& page = document.report->page;
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QSizeF(page.width, page.height) / ReportUnitsPerInch, QPageSize::Inch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(300);
-    QPainter painter(&writer);
-    const double scale = 300.0 / ReportUnitsPerInch;
-    QHash<const ReportElement*, QFont> fonts;
-    for (int p = 0; p < document.pages.size(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        for (const LaidItem& item : document.pages[p].items) {
-            const QRectF r(item.rect.topLeft() * scale, item.rect.size() * scale);
-            if (item.element->kind == ElementKind::Line) {
-                painter.setPen(QPen(Qt::black, scale));
-                painter.drawLine(r.topLeft(), r.topRight());
-                continue;
-            }
-            auto font = fonts.find(item.element);
-            if (font == fonts.end())
-                font = fonts.insert(item.element, ReportQFont(item.element->font, ReportUnitsPerInch));
-            painter.setFont(*font);
-            painter.drawText(r, int(Qt::AlignLeft | Qt::AlignTop), item.text);
-        }
-    }
-    return painter.end();
 }
 
 int Fail(const QString& text)
