@@ -197,7 +197,7 @@ QByteArray QuotedPrintable(const QString& text)
         if (l + 1 < lines.size())
             out += "\r\n";
     }
-    return out + "\r\n";
+    return out;
 }
 
 MimeResult BuildMimeMessage(const OutgoingMail& mail, const QDateTime& date)
@@ -237,13 +237,14 @@ MimeResult BuildMimeMessage(const OutgoingMail& mail, const QDateTime& date)
                                 "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
                                 + QuotedPrintable(mail.body);
     if (files.isEmpty()) {
-        out += textPart;
+        out += textPart.endsWith("\r\n") ? textPart : textPart + "\r\n";
         return result;
     }
     const QByteArray boundary = NewBoundary();
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     out += "This is a multi-part message in MIME format.\r\n";
-    out += "--" + boundary + "\r\n" + textPart;
+    // The line end before a boundary belongs to the boundary: the text keeps its own last line end.
+    out += "--" + boundary + "\r\n" + textPart + "\r\n";
     const QMimeDatabase types;
     for (const auto& [path, bytes] : files) {
         const QString fileName = QFileInfo(path).fileName();

@@ -37,7 +37,8 @@ struct MimeResult
 MimeResult BuildMimeMessage(const OutgoingMail& mail, const QDateTime& date);
 
 // The pieces, each in one place.
-// Quoted-printable of UTF-8 text with CR LF line ends and lines of at most 76 characters.
+// Quoted-printable of UTF-8 text with CR LF line ends and lines of at most 76 characters; ends
+// with a line end only when the text does.
 QByteArray QuotedPrintable(const QString& text);
 // A header text without its line breaks: CR, LF and tabs become blanks.
 QString HeaderText(const QString& text);
