@@ -31,6 +31,23 @@ void Account(TEmail& mail, const MailSettings& settings, const QString& password
     mail.SetTimeouts(5, 10);
 }
 
+// Collects what the program logs while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { m_previous = qInstallMessageHandler(&LogCapture::Handler); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList& lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    static void Handler(QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; }
+    QtMessageHandler m_previous = nullptr;
+};
+
 QStringList Strings(const QJsonValue& array)
 {
     QStringList out;
@@ -172,6 +189,7 @@ TEST(Email, FailuresEndTheRunWithOneClearMessage)
          MailTlsFailure},
         {"unreachable port", startTls, unreachable, QStringLiteral("geheim"), MailNetworkFailure},
     };
+    LogCapture log;
     for (const Case& c : cases) {
         TEmail mail;
         Account(mail, c.settings, c.password);
@@ -187,6 +205,13 @@ TEST(Email, FailuresEndTheRunWithOneClearMessage)
     }
     for (const SmtpTestServer* server : {&startTls, &plain, &tls})
         EXPECT_EQ(server->messageCount(), 0);
+    // The reply codes are logged; the passwords never, not even as sent in the login.
+    EXPECT_FALSE(LogCapture::lines().isEmpty());
+    for (const QString& line : LogCapture::lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("fout")) || line.contains(QStringLiteral("geheim"))
+                     || line.contains(QStringLiteral("AGphbgBmb3V0")) || line.contains(QStringLiteral("AGphbgBnZWhlaW0")))
+            << line.toStdString();
+    }
     EXPECT_EQ(startTls.refusedLogins(), 2);
     EXPECT_EQ(tls.refusedLogins(), 2);
 }

@@ -26,6 +26,7 @@ parser.add_argument("--key")
 parser.add_argument("--user", default="jan")
 parser.add_argument("--password", default="geheim")
 parser.add_argument("--refuse", default="")
+parser.add_argument("--discard", action="store_true", help="keep no messages (benchmarks)")
 args = parser.parse_args()
 # The failures the tests provoke on purpose are no news on the test output.
 warnings.simplefilter("ignore")
@@ -49,6 +50,8 @@ class Handler:
     async def handle_DATA(self, server, session, envelope):
         global messages
         messages += 1
+        if args.discard:
+            return "250 Message accepted for delivery"
         base = os.path.join(args.out, "msg-%03d" % messages)
         with open(base + ".eml", "wb") as f:
             f.write(envelope.original_content)
