@@ -287,3 +287,9 @@ TEmail::NameLookup ContactAddressLookup(TDatabase& db, const QString& table, con
         return addresses;
     };
 }
+
+void LoadMailAccount(TEmail& mail, const QString& ovraIni, TDatabase& db, const QString& administration)
+{
+    const MailSettings settings = ReadMailSettings(ovraIni);
+    mail.SetAccount(settings, ReadMailPassword(ovraIni), {QString(), SenderAddress(settings, db, administration)});
+}

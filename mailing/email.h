@@ -117,6 +117,10 @@ private:
 };
 
 class TDatabase;
+// Gives the session the account of "ovra.ini": the server settings, the password
+// (ReadMailPassword) and the sender (SenderAddress for the open administration).
+void LoadMailAccount(TEmail& mail, const QString& ovraIni, TDatabase& db, const QString& administration);
+
 // The name lookup over the contacts: the addresses (field addressField) of the rows of table
 // whose ComName equals the name, case and accents ignored.
 TEmail::NameLookup ContactAddressLookup(TDatabase& db, const QString& table = QStringLiteral("Adressen"),

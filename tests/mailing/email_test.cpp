@@ -8,6 +8,8 @@
 
 #include "common/testfolder.h"
 #include "data/engine/connection.h"
+#include "foundation/settingsfile.h"
+#include "mailing/mailsettings.h"
 #include "smtptestserver.h"
 
 namespace {
@@ -291,4 +293,32 @@ TEST(Email, NamesResolveToOneContactAndLiteralsStayLiteral)
               (QStringList{"jan@example.be", "0123456@fax.example.be", "heel@example.be", "stil@example.be"}));
     EXPECT_EQ(server.message(1)[QStringLiteral("headers")].toObject()[QStringLiteral("to")].toString(),
               QStringLiteral("jan peeters <jan@example.be>, \"FAX:012 34 56\" <0123456@fax.example.be>"));
+}
+
+TEST(Email, AccountFromOvraIniAndTheOwnProfile)
+{
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls);
+    TestFolder folder;
+    QString error;
+    auto db = TDatabase::Open(folder.file(QStringLiteral("admin.sqlite")), folder.file(QStringLiteral("shared.sqlite")), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    QSqlQuery query(db->sql());
+    ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE shared.profiles (id INTEGER, admin TEXT, \"Email\" TEXT)")));
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO shared.profiles VALUES (1, 'Andere', 'andere@example.be'), (2, 'Zaak', 'zaak@example.be')")));
+    const QString ini = folder.file(QStringLiteral("ovra.ini"));
+    MailSettings settings = ServerSettings(server, MailSecurity::StartTls);
+    ASSERT_TRUE(WriteMailSettings(ini, settings));
+    ASSERT_TRUE(StoreMailPassword(ini, QStringLiteral("geheim")));
+
+    TEmail mail;
+    LoadMailAccount(mail, ini, *db, QStringLiteral("Zaak"));
+    mail.Recipient = {QStringLiteral("klant@example.be")};
+    ASSERT_EQ(mail.SendMail(), MailSuccess) << mail.ErrorText().toStdString();
+    EXPECT_EQ(server.envelope(1)[QStringLiteral("from")].toString(), QStringLiteral("zaak@example.be"));
+
+    TEmail stranger;
+    LoadMailAccount(stranger, ini, *db, QStringLiteral("Zonder Profiel"));
+    stranger.Recipient = {QStringLiteral("klant@example.be")};
+    EXPECT_EQ(stranger.SendMail(), MailNoSender);
+    EXPECT_EQ(server.messageCount(), 1);
 }
