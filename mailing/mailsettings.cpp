@@ -6,6 +6,7 @@
 
 #include "data/engine/engine_rows.h"
 #include "foundation/settingsfile.h"
+#include "mailing/smtpsession.h"
 
 // GLib's headers use "signals" as a name; Qt's keyword macros must not see them.
 #undef signals
@@ -103,10 +104,48 @@ bool WriteMailSettings(const QString& ovraIni, const MailSettings& settings)
     return true;
 }
 
+namespace {
+
+// The store's name has an owner on the session bus, or the bus can start one.
+bool SecretServiceOnBus()
+{
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        g_error_free(error);
+        return false;
+    }
+    const auto ask = [bus](const char* method, GVariant* arguments, const char* replyType) {
+        return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                           method, arguments, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, 5000,
+                                           nullptr, nullptr);
+    };
+    bool found = false;
+    if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"), "(b)")) {
+        g_variant_get(owned, "(b)", &found);
+        g_variant_unref(owned);
+    }
+    if (!found) {
+        if (GVariant* names = ask("ListActivatableNames", nullptr, "(as)")) {
+            GVariantIter* iter = nullptr;
+            const gchar* name = nullptr;
+            g_variant_get(names, "(as)", &iter);
+            while (!found && g_variant_iter_next(iter, "&s", &name))
+                found = g_strcmp0(name, "org.freedesktop.secrets") == 0;
+            g_variant_iter_free(iter);
+            g_variant_unref(names);
+        }
+    }
+    g_object_unref(bus);
+    return found;
+}
+
+} // namespace
+
 bool SecretServiceAvailable()
 {
     // Without a session bus GLib would try to launch one; there is no store to find then.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !SecretServiceOnBus())
         return false;
     GError* error = nullptr;
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
@@ -124,8 +163,10 @@ QString ReadMailPassword(const QString& ovraIni)
         GError* error = nullptr;
         gchar* secret = secret_password_lookup_sync(PasswordSchema(), nullptr, &error, "settings",
                                                     SettingsAttribute(ovraIni).constData(), nullptr);
-        if (error)
+        if (error) {
+            qCWarning(lcMail, "the Secret Service could not be read: %s", error->message);
             g_error_free(error);
+        }
         if (secret) {
             const QString password = QString::fromUtf8(secret);
             secret_password_free(secret);
@@ -147,8 +188,10 @@ bool StoreMailPassword(const QString& ovraIni, const QString& password, QString*
         const bool stored = secret_password_store_sync(
             PasswordSchema(), SECRET_COLLECTION_DEFAULT, "Quillon mail server", password.toUtf8().constData(),
             nullptr, &failure, "settings", SettingsAttribute(ovraIni).constData(), nullptr);
-        if (failure)
+        if (failure) {
+            qCWarning(lcMail, "the Secret Service did not keep the password: %s", failure->message);
             g_error_free(failure);
+        }
         if (stored) {
             bool inFile = false;
             ReadSetting(ovraIni, QStringLiteral("MAILPWD"), &inFile);

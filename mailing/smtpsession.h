@@ -2,12 +2,16 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 #include "mailing/mailsettings.h"
+
+// "quillon.mail": reply codes and failures of the transport; never a password.
+Q_DECLARE_LOGGING_CATEGORY(lcMail)
 
 // Where and how to log on. The password only lives here and in libcurl, never in a log.
 struct SmtpServer

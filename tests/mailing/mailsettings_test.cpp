@@ -1,6 +1,11 @@
 #include "mailing/mailsettings.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -61,10 +66,16 @@ TEST(MailSettings, ReadsKeysWithDefaultPortsPerSecurity)
     EXPECT_FALSE(ReadMailSettings(folder.file(QStringLiteral("none.ini"))).HasServer());
 }
 
-// The test bus has no Secret Service, so the password goes into the file, closed to others,
-// and stays closed when the file is rewritten.
+// Without a Secret Service (here: no session bus at all) the password goes into the file,
+// closed to others, and stays closed when the file is rewritten.
 TEST(MailSettings, PasswordWithoutSecretServiceIsOwnerOnlyInTheFile)
 {
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const auto restore = qScopeGuard([&] {
+        if (!bus.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    });
     ASSERT_FALSE(SecretServiceAvailable());
     TestFolder folder;
     for (const bool fileExisted : {true, false}) {
@@ -106,4 +117,47 @@ TEST(MailSettings, SenderFromSettingsElseOwnProfileOnly)
     EXPECT_EQ(SenderAddress(settings, *db, QStringLiteral("Zonder Profiel")), QString()) << "never another's profile";
     settings.sender = QStringLiteral("ingesteld@example.be");
     EXPECT_EQ(SenderAddress(settings, *db, QStringLiteral("Mijn Zaak")), QStringLiteral("ingesteld@example.be"));
+}
+
+// A Secret Service on the session bus keeps the password: none is written to the file, and one
+// the file held before is taken out of it. The bus without the service falls back to the file.
+TEST(MailSettings, PasswordGoesToTheSecretServiceWhenOneRuns)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "needs a session bus (the suite runs under dbus-run-session)";
+    TestFolder folder;
+    const QString ini = folder.file(QStringLiteral("ovra.ini"));
+    ASSERT_TRUE(WriteSetting(ini, QStringLiteral("MAILPWD"), QStringLiteral("oud")));
+    EXPECT_FALSE(SecretServiceAvailable());
+
+    QProcess service;
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(QStringLiteral(QUILLON_PYTHON3), {QStringLiteral(QUILLON_SOURCE_DIR "/tests/mailing/secretservice.py"),
+                                                    folder.file(QStringLiteral("secrets.json"))});
+    while (service.waitForReadyRead(20000) && !service.canReadLine()) {
+    }
+    ASSERT_EQ(service.readLine().trimmed(), QByteArray("READY"));
+    const auto stop = qScopeGuard([&] {
+        service.closeWriteChannel();
+        if (!service.waitForFinished(10000))
+            service.kill();
+    });
+
+    ASSERT_TRUE(SecretServiceAvailable());
+    EXPECT_EQ(ReadMailPassword(ini), QStringLiteral("oud")) << "an older file's password is still read";
+    ASSERT_TRUE(StoreMailPassword(ini, QStringLiteral("gEh€im")));
+    bool inFile = true;
+    ReadSetting(ini, QStringLiteral("MAILPWD"), &inFile);
+    EXPECT_FALSE(inFile);
+    EXPECT_EQ(ReadMailPassword(ini), QStringLiteral("gEh€im"));
+    const QJsonArray stored = QJsonDocument::fromJson(folder.read(QStringLiteral("secrets.json"))).array();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].toObject()[QStringLiteral("secret")].toString(), QStringLiteral("gEh€im"));
+    EXPECT_EQ(stored[0].toObject()[QStringLiteral("attributes")].toObject()[QStringLiteral("settings")].toString(), ini);
+
+    // Another settings file has its own password.
+    EXPECT_EQ(ReadMailPassword(folder.file(QStringLiteral("other.ini"))), QString());
+    ASSERT_TRUE(StoreMailPassword(ini, QStringLiteral("nieuw")));
+    EXPECT_EQ(ReadMailPassword(ini), QStringLiteral("nieuw"));
+    EXPECT_EQ(QJsonDocument::fromJson(folder.read(QStringLiteral("secrets.json"))).array().size(), 1);
 }
