@@ -1,7 +1,7 @@
-// Direct sending to a local SMTP server (aiosmtpd on 127.0.0.1, STARTTLS, AUTH): N messages
-// through TEmail in one run (one connection and login), beside python3's smtplib sending the
-// same messages over one connection in the same run. Alternating rounds; medians.
-//   mail_bench [messages per round, default 200]
+// Direct sending to a local SMTP server (aiosmtpd on 127.0.0.1, STARTTLS, AUTH) through TEmail,
+// beside python3's smtplib sending the same messages in the same run: N messages over one
+// connection and login, and N/4 with a connection and login each. Alternating rounds; medians.
+//   mail_bench [messages per run, default 200]
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,17 +77,16 @@ int main(int argc, char** argv)
     settings.userName = QStringLiteral("jan");
     settings.caFile = cert;
 
-    std::vector<double> ours;
-    std::vector<double> plain;
     int failures = 0;
-    for (int round = 0; round < 5; ++round) {
+    // One run: TEmail logs on once when oneLogin, else SendMail logs on and off per message.
+    const auto ours = [&](int messages, bool oneLogin) {
         QElapsedTimer timer;
         timer.start();
         TEmail mail;
         mail.SetAccount(settings, QStringLiteral("geheim"), {QStringLiteral("Zaakvoerder"), QStringLiteral("ella@example.be")});
-        if (mail.Logon() != MailSuccess)
+        if (oneLogin && mail.Logon() != MailSuccess)
             ++failures;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < messages; ++i) {
             mail.Recipient = {QStringLiteral("Klant %1 <klant%1@example.be>").arg(i)};
             mail.Subject = QStringLiteral("Offerte nummer %1 voor uw zaak").arg(i);
             mail.SetLongText(body);
@@ -95,27 +94,45 @@ int main(int argc, char** argv)
                 ++failures;
         }
         mail.Logoff();
-        ours.push_back(timer.nsecsElapsed() / 1e6);
-
-        QProcess peer;
-        peer.start(Python, {QStringLiteral(QUILLON_SOURCE_DIR "/bench/smtplib_peer.py"), QString::number(port), cert,
-                            QStringLiteral("jan"), QStringLiteral("geheim"), QString::number(count), bodyFile.fileName()});
-        if (!peer.waitForFinished(600000) || peer.exitCode() != 0) {
-            std::fprintf(stderr, "mail_bench: smtplib peer failed: %s\n", peer.readAllStandardError().constData());
-            return 1;
+        return timer.nsecsElapsed() / 1e6;
+    };
+    const auto peer = [&](int messages, bool oneLogin) {
+        QProcess process;
+        QStringList arguments{QStringLiteral(QUILLON_SOURCE_DIR "/bench/smtplib_peer.py"), QString::number(port), cert,
+                              QStringLiteral("jan"), QStringLiteral("geheim"), QString::number(messages), bodyFile.fileName()};
+        if (!oneLogin)
+            arguments << QStringLiteral("--per-message");
+        process.start(Python, arguments);
+        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+            std::fprintf(stderr, "mail_bench: smtplib peer failed: %s\n", process.readAllStandardError().constData());
+            ++failures;
+            return 0.0;
         }
-        plain.push_back(peer.readAllStandardOutput().trimmed().toDouble());
+        return process.readAllStandardOutput().trimmed().toDouble();
+    };
+
+    struct Case { const char* what; int messages; bool oneLogin; };
+    const int perMessageCount = qMax(1, count / 4);
+    const Case cases[] = {{"send all, one connection and login (ms)", count, true},
+                          {"a connection and login per message (ms)", perMessageCount, false}};
+    std::printf("\nMail benchmark: messages to aiosmtpd on 127.0.0.1 (STARTTLS, AUTH), alternating, median of 5\n");
+    std::printf("%-44s %6s %10s %10s %7s  %s\n", "operation", "count", "TEmail", "smtplib", "ratio", "target");
+    bool met = true;
+    for (const Case& c : cases) {
+        std::vector<double> mine;
+        std::vector<double> plain;
+        for (int round = 0; round < 5; ++round) {
+            mine.push_back(ours(c.messages, c.oneLogin));
+            plain.push_back(peer(c.messages, c.oneLogin));
+        }
+        const double o = Median(mine);
+        const double p = Median(plain);
+        met = met && o <= p;
+        std::printf("%-44s %6d %10.1f %10.1f %7.2f  <= smtplib %s\n", c.what, c.messages, o, p, p > 0 ? o / p : 0.0,
+                    o <= p ? "ok" : "MISSED");
     }
     server.closeWriteChannel();
     server.waitForFinished(10000);
-
-    const double o = Median(ours);
-    const double p = Median(plain);
-    std::printf("\nMail benchmark: %d messages per run to aiosmtpd on 127.0.0.1 (STARTTLS, AUTH), median of 5\n", count);
-    std::printf("%-44s %10s %10s %7s  %s\n", "operation", "TEmail", "smtplib", "ratio", "target");
-    std::printf("%-44s %10.1f %10.1f %7.2f  <= smtplib %s\n", "send all in one run (ms)", o, p, o / p,
-                o <= p && failures == 0 ? "ok" : "MISSED");
-    std::printf("%-44s %10.2f %10.2f\n", "per message (ms)", o / count, p / count);
     if (failures)
         std::printf("%d sends failed\n", failures);
     return failures ? 1 : 0;

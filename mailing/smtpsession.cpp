@@ -8,7 +8,8 @@ Q_LOGGING_CATEGORY(lcMail, "quillon.mail")
 
 namespace {
 
-// libcurl's global set-up is not thread-safe: done once, before the first handle.
+// libcurl's global set-up is not thread-safe: done once, on the thread that makes the first
+// session, before any handle exists.
 void EnsureCurlInitialised()
 {
     static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -113,7 +114,6 @@ struct SmtpSession::Private
     {
         if (curl)
             return true;
-        EnsureCurlInitialised();
         curl = curl_easy_init();
         if (!curl)
             return false;
@@ -175,6 +175,7 @@ struct SmtpSession::Private
 
 SmtpSession::SmtpSession(const SmtpServer& server) : d(std::make_unique<Private>())
 {
+    EnsureCurlInitialised();
     d->server = server;
 }
 
