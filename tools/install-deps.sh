@@ -14,6 +14,7 @@ packages=(
   dpkg-dev desktop-file-utils appstream
   libqrencode-dev zbar-tools
   default-jre-headless libsaxonhe-java
+  libcurl4-openssl-dev libsecret-1-dev python3-aiosmtpd xdg-utils openssl
 )
 
 missing=()
