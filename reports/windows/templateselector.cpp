@@ -464,12 +464,9 @@ void TTemplateSelector::ImportFiles(const QStringList& files)
 {
     const QStringList imported = ImportTemplates(m_kind, m_listNumber, files);
     Rebuild();
-    if (!imported.isEmpty()) {
-        for (QTreeWidgetItem* item : m_items) {
-            if (IsTemplate(item) && item->text(0) == Translate(imported.last()))
-                m_tree->setCurrentItem(item);
-        }
-    }
+    // Imported templates land in the kind's folder itself.
+    if (!imported.isEmpty())
+        SelectTemplate(imported.last());
 }
 
 void TTemplateSelector::DeleteSelected()

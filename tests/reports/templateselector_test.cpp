@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -252,4 +253,19 @@ TEST_F(TemplateSelectorTest, DroppingOnAFolderMovesTheTemplate)
     });
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("reports/Klanten/Overzicht.rep"))));
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("reports/Klanten/Overzicht.bmp"))));
+}
+
+TEST_F(TemplateSelectorTest, ImportingShowsTheNewTemplateSelected)
+{
+    TestFolder source;
+    source.write(QStringLiteral("Maart.ema"), "SUBJECT Maart\r\nLentepromotie\r\n");
+    const auto chosen = Choose(4, 0, false, [&source](TTemplateSelector* dialog) {
+        EXPECT_EQ(dialog->PopupMenu()->actions().size(), 2); // "Importeren", "Verwijderen"
+        dialog->ImportFiles({source.file(QStringLiteral("Maart.ema"))});
+        EXPECT_EQ(dialog->SelectedName(), QStringLiteral("Maart"));
+        EXPECT_EQ(dialog->Memo()->toPlainText(), QStringLiteral("Lentepromotie"));
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(chosen, QStringLiteral("Maart.ema"));
+    EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("emails/Maart.ema"))));
 }
