@@ -6,6 +6,7 @@
 #include "foundation/translate.h"
 #include "reports/previewhook.h"
 #include "reports/windows/printcommands.h"
+#include "reports/windows/templateselector.h"
 
 namespace {
 
@@ -33,8 +34,9 @@ PrintOutcome PrintWithReport(Tdm& dm, const QString& reportName, bool printAtOnc
 
 PrintOutcome PrintCalendar(Tdm& dm, TfrmCal& form, QWidget* parent)
 {
-    const QString report = ChooseTemplate(tkReport, Translate(NL("Afdrukken")), parent);
-    if (report.isEmpty())
+    QString report;
+    // The calendar asks its period itself, so the selector only chooses.
+    if (!ChooseTemplate(tkReport, kCalendarListNumber, false, &report, Translate(NL("Afdrukken"))))
         return PrintOutcome::NothingDone;
     const std::optional<TPrintPeriod> period = ChoosePrintPeriod(parent);
     if (!period)

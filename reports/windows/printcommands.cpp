@@ -5,7 +5,6 @@
 #include "foundation/messages.h"
 #include "foundation/translate.h"
 
-#include <QInputDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -17,12 +16,6 @@ namespace {
 PrinterChooser& Chooser()
 {
     static PrinterChooser chooser;
-    return chooser;
-}
-
-TemplateChooser& ListChooser()
-{
-    static TemplateChooser chooser;
     return chooser;
 }
 
@@ -40,11 +33,6 @@ bool AskPrinter(QPrinter* printer, QWidget* parent)
 void SetPrinterChooser(PrinterChooser chooser)
 {
     Chooser() = std::move(chooser);
-}
-
-void SetTemplateChooser(TemplateChooser chooser)
-{
-    ListChooser() = std::move(chooser);
 }
 
 DialogPrintSession::DialogPrintSession(QWidget* parent) : m_parent(parent) {}
@@ -108,18 +96,4 @@ bool DialogPrintSession::Finish(QString* error)
     if (!ended && error)
         *error = Translate(NL("De pagina's kunnen niet afgedrukt worden."));
     return ended;
-}
-
-QString ChooseTemplate(int kind, const QString& caption, QWidget* parent)
-{
-    const QStringList names = TemplateNames(kind);
-    if (names.isEmpty()) {
-        ShowNotice(NL("Er zijn geen sjablonen."));
-        return QString();
-    }
-    if (ListChooser())
-        return ListChooser()(names, caption, parent);
-    bool chosen = false;
-    const QString name = QInputDialog::getItem(parent, caption, Translate(NL("Sjabloon:")), names, 0, false, &chosen);
-    return chosen ? name : QString();
 }

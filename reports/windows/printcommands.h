@@ -12,17 +12,13 @@ class QPrinter;
 class QWidget;
 
 // The printer side of the print pipeline: the print dialog (a printer, or a PDF file through
-// the dialog's PDF printer, which needs no real printer), and the simple list of templates the
-// list commands choose from.
+// the dialog's PDF printer, which needs no real printer). Templates are chosen in the template
+// selector (templateselector.h).
 
 // Sets up the printer for one print; false when the user cancelled. Replaceable for tests
 // and tools; empty: the print dialog.
 using PrinterChooser = std::function<bool(QPrinter* printer, QWidget* parent)>;
 void SetPrinterChooser(PrinterChooser chooser);
-
-// Chooses one of the names; empty when cancelled. Replaceable for tests; empty: a list dialog.
-using TemplateChooser = std::function<QString(const QStringList& names, const QString& caption, QWidget* parent)>;
-void SetTemplateChooser(TemplateChooser chooser);
 
 // One print dialog for a run of prints (a batch of documents): the first print asks for the
 // printer, every print after it adds its pages, copies times; the pages are finished when
@@ -48,7 +44,3 @@ private:
     std::unique_ptr<QPainter> m_painter;
     bool m_cancelled = false;
 };
-
-// A template of the kind, chosen from the names in its folder; empty when there is none (the
-// user is told) or the choice was cancelled.
-QString ChooseTemplate(int kind, const QString& caption, QWidget* parent);

@@ -18,6 +18,8 @@
 // profile's account set to QUILLON_SCREENSHOT_ACCOUNT first, as the first-run set-up asks it):
 // the picture shows the statement window; its rows, and with QUILLON_SCREENSHOT_CONFIRM=1 the
 // messages after "Bevestigen" and the invoices' paid state, are printed.
+// QUILLON_SCREENSHOT_SELECTOR=<kind> shows the template selector of that kind (2: labels, with
+// the sheet and a start position).
 // QUILLON_SCREENSHOT_SETTINGS=<page>
 // ("algemeen", "back-up") shows that page of the settings dialog, beside a second
 // administration and an archive of the first.
@@ -35,6 +37,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QSpinBox>
 
 #include <cstdio>
 #include <iterator>
@@ -58,6 +63,8 @@
 #include "documents/factuur.h"
 #include "documents/windows/documentpage.h"
 #include "foundation/homefolder.h"
+#include "foundation/textutil.h"
+#include "reports/windows/templateselector.h"
 #include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
 #include "foundation/translate.h"
@@ -489,6 +496,28 @@ int main(int argc, char** argv)
                 dialog.exec();
             };
             window.OpenSettings(settingsShot);
+        } else if (const int selectorKind = qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_SELECTOR"); selectorKind > 0) {
+            // The template selector of that kind over the contacts: the first template chosen;
+            // for labels a start position further down the sheet.
+            QTimer::singleShot(500, &app, [&] {
+                auto* selector = qobject_cast<TTemplateSelector*>(QApplication::activeModalWidget());
+                if (!selector)
+                    return;
+                QTreeWidgetItemIterator it(selector->Tree());
+                while (*it && !(*it)->data(0, Qt::UserRole + 1).toBool())
+                    ++it;
+                if (*it)
+                    selector->Tree()->setCurrentItem(*it);
+                selector->RowBox()->setValue(3);
+                selector->ColumnBox()->setValue(2);
+                QTimer::singleShot(500, selector, [&, selector] {
+                    saved = grab();
+                    selector->reject();
+                });
+            });
+            ChooseTemplate(selectorKind, 1, false, nullptr,
+                           FillPlaceholders(Translate(NL("Etiketten sjablonen. Aantal geselecteerde %s is: <%d>")),
+                                            {QStringLiteral("Contacten"), QStringLiteral("12")}));
         } else if (searched.isEmpty()) {
             saved = grab();
         } else {

@@ -85,6 +85,8 @@ class TfrmLijsten;
 struct TRecordsChoice;
 struct TSearchResult;
 struct TSelectionParts;
+struct TemplateChoice;
+struct PrintScope;
 
 class TfrmMain : public QMainWindow
 {
@@ -338,6 +340,10 @@ private:
     void PrintCurrentDocuments(bool preview);
     void PrintModuleList(int kind);
     QList<int> CoveredDocumentIds() const;
+    // mainwindow_templates.cpp: the template selector's print actions and what it asks of the window
+    void ConnectTemplateSelector();
+    void PrintChosenTemplate(const TemplateChoice& choice);
+    PrintScope CurrentPrintScope();
     // The delete command deletes history entries while the history window is active.
     bool HistoryTakesDelete();
     void ReleaseHistory();

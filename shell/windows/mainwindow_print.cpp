@@ -18,6 +18,7 @@
 #include "reports/previewhook.h"
 #include "reports/printpipeline.h"
 #include "reports/windows/printcommands.h"
+#include "reports/windows/templateselector.h"
 #include "shell/windows/explorer.h"
 #include "shell/windows/explorergrid.h"
 #include "shell/windows/mainwindow_documents.h"
@@ -79,6 +80,7 @@ void TfrmMain::ConnectPrintCommands()
             connect(action, &QAction::triggered, this, [this, kind] { PrintModuleList(kind); });
         }
     }
+    ConnectTemplateSelector();
 }
 
 QList<int> TfrmMain::CoveredDocumentIds() const
@@ -148,39 +150,26 @@ void TfrmMain::PrintModuleList(int kind)
         ShowNotice(NL("Er is niets geselecteerd!"));
         return;
     }
-    PrintRequest request;
-    request.kind = kind;
-    request.listNumber = m_module == 1 ? 1 : 6;
-    request.scope.allRecords = m_explorerWidget->AllSelected();
-    request.scope.activeList = m_module == 1 ? m_dm->activeContactList : m_dm->activeProductList;
-    if (!request.scope.allRecords) {
-        QList<int> rows = m_explorerWidget->Grid()->MarkedRows();
-        if (rows.size() <= 1) {
-            const QString plural = m_admin && m_admin->Module() ? m_admin->Module()->Plural() : QString();
+    const QString plural = m_admin && m_admin->Module() ? m_admin->Module()->Plural() : QString();
+    int covered = table->RecordCount();
+    if (!m_explorerWidget->AllSelected()) {
+        covered = int(m_explorerWidget->Grid()->MarkedRows().size());
+        if (covered <= 1) {
             const int answer = Ask(FillPlaceholders(
                 Translate(NL("Er is maar een record geselecteerd, wilt u lijst afdrukken van alle %s?")), {plural}), false);
             if (answer == AskClosed)
                 return;
+            covered = 1;
             if (answer == AskFirst) {
                 m_explorerWidget->SelectAll();
-                request.scope.allRecords = true;
+                covered = table->RecordCount();
             }
-            rows = {table->RecNo() - 1};
         }
-        request.scope.selected = IdsOfRows(table, rows);
     }
-    const QString caption = Translate(kind == tkLabels ? NL("Etiketten") : kind == tkAgenda ? NL("Agendas")
-                                                                                           : NL("Lijsten en Enveloppen"));
-    request.templateName = ChooseTemplate(kind, caption, this);
-    if (request.templateName.isEmpty())
-        return;
-    request.preview = HasReportPreview();
-    DialogPrintSession session(this);
-    PrintEnvironment environment;
-    environment.printPages = session.Pages();
-    environment.previewTitle = caption;
-    PrintWithTemplate(*m_dm, request, environment);
-    QString error;
-    if (!session.Finish(&error))
-        ShowNotice(error, false);
+    const QString caption = kind == tkLabels ? NL("Etiketten sjablonen. Aantal geselecteerde %s is: <%d>")
+                            : kind == tkAgenda ? NL("Agendas lijsten. Aantal geselecteerde %s: <%d>")
+                                               : NL("Lijsten sjablonen. Aantal geselecteerde %s: <%d>");
+    // The selector's action prints (PrintChosenTemplate).
+    ChooseTemplate(kind, m_module == 1 ? 1 : 6, true, nullptr,
+                   FillPlaceholders(Translate(caption), {plural, QString::number(covered)}));
 }

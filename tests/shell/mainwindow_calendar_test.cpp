@@ -12,7 +12,9 @@
 #include "reports/previewhook.h"
 #include "reports/printpipeline.h"
 #include "reports/reportlayout.h"
+#include "reports/templatestore.h"
 #include "reports/windows/printcommands.h"
+#include "reports/windows/templateselector.h"
 #include "foundation/widgets/bledit.h"
 #include "data/dm.h"
 #include "data/engine/connection.h"
@@ -22,6 +24,8 @@
 #include "selections/windows/searchform.h"
 
 #include <QAction>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -532,11 +536,18 @@ TEST_F(CalendarWindowTest, CtrlPPrintsTheChosenDaysOrAPeriodThroughTheAgendaTemp
     Add(tomorrow, QTime(14, 0), QStringLiteral("Tandarts"));
     TestFolder out;
     const QString pdf = out.file(QStringLiteral("agenda.pdf"));
+    // The calendar's templates: list number 100 in the reports' index.
+    ASSERT_TRUE(SaveIndexRecord(tkReport, QStringLiteral("Agenda"), 100));
     QStringList offered;
-    SetTemplateChooser([&offered](const QStringList& names, const QString&, QWidget*) {
-        offered = names;
-        return QStringLiteral("Agenda");
-    });
+    const auto chooseAgenda = [&offered] {
+        WhenModal<TTemplateSelector>([&offered](TTemplateSelector* selector) {
+            for (QTreeWidgetItemIterator it(selector->Tree()); *it; ++it)
+                offered.append((*it)->text(0));
+            EXPECT_FALSE(selector->PrintButton()->isVisible());
+            EXPECT_TRUE(selector->SelectTemplate(QStringLiteral("Agenda")));
+            QTest::keyClick(selector->Tree(), Qt::Key_Return);
+        });
+    };
     SetPrinterChooser([&pdf](QPrinter* printer, QWidget*) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
@@ -547,7 +558,6 @@ TEST_F(CalendarWindowTest, CtrlPPrintsTheChosenDaysOrAPeriodThroughTheAgendaTemp
     const auto restore = qScopeGuard([] {
         SetReportPreviewHandler(nullptr);
         SetPrinterChooser(nullptr);
-        SetTemplateChooser(nullptr);
     });
     TfrmCal* form = EnterCalendar();
     ASSERT_TRUE(form);
@@ -559,9 +569,10 @@ TEST_F(CalendarWindowTest, CtrlPPrintsTheChosenDaysOrAPeriodThroughTheAgendaTemp
         QTest::keyClick(dialog->SelectionBox(), Qt::Key_Space);
         QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
     });
+    chooseAgenda();
     QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_TRUE(offered.contains(QStringLiteral("Agenda")));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Kalender"), QStringLiteral("Agenda")}));
     EXPECT_EQ(previewed, nullptr);
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -577,6 +588,7 @@ TEST_F(CalendarWindowTest, CtrlPPrintsTheChosenDaysOrAPeriodThroughTheAgendaTemp
         dialog->ToEdit()->setDate(tomorrow);
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
     });
+    chooseAgenda();
     FindMenuActionOf(window->FileMenu(), QStringLiteral("Afdrukken"), 5)->trigger();
     QApplication::processEvents();
     ASSERT_TRUE(previewed);

@@ -5,7 +5,10 @@
 #include "reports/previewhook.h"
 #include "reports/printpipeline.h"
 #include "reports/templatexml.h"
+#include "reports/templatestore.h"
 #include "reports/windows/printcommands.h"
+#include "reports/windows/templateselector.h"
+#include "../foundation/dialogdriver.h"
 #include "foundation/textfile.h"
 
 #include <QAction>
@@ -13,7 +16,10 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -72,16 +78,16 @@ protected:
             printer->setOutputFileName(pdf);
             return true;
         });
-        SetTemplateChooser([this](const QStringList& names, const QString&, QWidget*) {
-            offered = names;
-            return QStringLiteral("klanten");
-        });
+        // Both are list templates in the index: the contacts' list (1), the invoice (7).
+        ASSERT_TRUE(SaveIndexRecord(tkReport, QStringLiteral("klanten"), 1));
+        ASSERT_TRUE(SaveIndexRecord(tkReport, QStringLiteral("factuur"), 7));
+        SetPrinterPresence([] { return true; });
         pdf = out.file(QStringLiteral("print.pdf"));
     }
     void TearDown() override
     {
         SetPrinterChooser(nullptr);
-        SetTemplateChooser(nullptr);
+        SetPrinterPresence(nullptr);
         ShownMainWindowTest::TearDown();
         SetReportPreviewHandler(nullptr);
     }
@@ -90,6 +96,22 @@ protected:
     QString pdf;
     int dialogs = 0;
     QStringList offered;
+
+    // The template selector comes up: its templates are noted, the one named is taken with
+    // "Ok" or "Afdrukken".
+    void ChooseInSelector(const QString& name, bool print = false)
+    {
+        WhenModal([this, name, print](QWidget* modal) {
+            auto* selector = qobject_cast<TTemplateSelector*>(modal);
+            ASSERT_TRUE(selector);
+            caption = selector->windowTitle();
+            for (QTreeWidgetItemIterator it(selector->Tree()); *it; ++it)
+                offered.append((*it)->text(0));
+            ASSERT_TRUE(selector->SelectTemplate(name));
+            QTest::mouseClick(print ? selector->PrintButton() : selector->OkButton(), Qt::LeftButton);
+        });
+    }
+    QString caption;
 };
 
 TEST_F(PrintCommandsTest, CtrlPPrintsTheInvoiceWithItsCopies)
@@ -132,11 +154,15 @@ TEST_F(PrintCommandsTest, AListOfAllContactsToPdf)
     EXPECT_TRUE(lists->isVisible());
     // Without a preview window the list goes straight through the print dialog.
     SetReportPreviewHandler(nullptr);
-    // One row selected: the question offers all contacts, and the user takes them.
+    // One row selected: the question offers all contacts, and the user takes them; the
+    // selector shows the lists (group 1), never the invoice layout; its caption counts the
+    // administration's own contact too.
+    ChooseInSelector(QStringLiteral("klanten"), true);
     lists->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(Said(QStringLiteral("Er is maar een record geselecteerd")));
-    EXPECT_TRUE(offered.contains(QStringLiteral("klanten")));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Lijsten"), QStringLiteral("Contactenlijst"), QStringLiteral("klanten")}));
+    EXPECT_EQ(caption, QStringLiteral("Lijsten sjablonen. Aantal geselecteerde Contacten: <3>"));
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Janssens NV"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Peeters BV")));
