@@ -151,6 +151,19 @@ bool TOdfPackage::WriteDocument(const QString& path, const QMap<QString, TOdfPar
         *error = PackageError(path, Translate(NL("het manifest is onleesbaar")));
         return false;
     }
+    QList<std::pair<QString, TOdfPart>> parts = {{kManifest, {manifest, {}}}};
+    for (const Item& item : m_items) {
+        if (item.name == kMimetype || item.name == kManifest || IsLeftOut(item.name) || item.name.endsWith(QLatin1Char('/')))
+            continue;
+        const auto own = replaced.constFind(item.name);
+        parts.append({item.name, own != replaced.cend() ? *own : TOdfPart{item.data, {}}});
+    }
+    return WriteOdfPackage(path, QByteArray(kOdfTextMediaType), parts, error);
+}
+
+bool WriteOdfPackage(const QString& path, const QByteArray& mediaType, const QList<std::pair<QString, TOdfPart>>& parts,
+                     QString* error)
+{
     int code = 0;
     // zip_close writes beside the file and renames over it once the package is complete.
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -178,16 +191,11 @@ bool TOdfPackage::WriteDocument(const QString& path, const QMap<QString, TOdfPar
         // The media type must be readable at a fixed place: first entry, never compressed.
         return zip_set_file_compression(zip, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) == 0;
     };
-    static const QByteArray mediaType(kOdfTextMediaType);
-    if (!add(kMimetype, {mediaType, {}}, false) || !add(kManifest, {manifest, {}}, true))
+    if (!add(kMimetype, {mediaType, {}}, false))
         return fail();
-    for (const Item& item : m_items) {
-        if (item.name == kMimetype || item.name == kManifest || IsLeftOut(item.name) || item.name.endsWith(QLatin1Char('/')))
-            continue;
-        const auto own = replaced.constFind(item.name);
+    for (const auto& [name, part] : parts) {
         // Pictures are compressed already.
-        const bool compress = !item.name.startsWith(QLatin1String("Pictures/"));
-        if (!add(item.name, own != replaced.cend() ? *own : TOdfPart{item.data, {}}, compress))
+        if (!add(name, part, !name.startsWith(QLatin1String("Pictures/"))))
             return fail();
     }
     if (zip_close(zip) < 0)

@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include <utility>
+
 // An OpenDocument text package (".ott" template or ".odt" document) read into memory with
 // libzip, and written back as a text document. Reading refuses what is no ODF text, a damaged
 // archive, entries whose names leave the package's folder and packages over
@@ -49,6 +51,12 @@ private:
     QList<Item> m_items;
     QString m_mediaType;
 };
+
+// Writes an ODF package: "mimetype" first and stored with mediaType, then the parts in order
+// (pictures stored, the rest compressed). An existing file at path is replaced only once the
+// new package is complete. False with the reason.
+bool WriteOdfPackage(const QString& path, const QByteArray& mediaType, const QList<std::pair<QString, TOdfPart>>& parts,
+                     QString* error);
 
 // The manifest of a document made from the template: the package's media type the text
 // document's, entries of removed parts (thumbnails) left out. Empty when it cannot be read.

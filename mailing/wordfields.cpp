@@ -2,6 +2,8 @@
 
 #include "foundation/columns.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr int kFieldNameLength = 100;
@@ -58,7 +60,14 @@ void TFieldValues::Set(const QString& field, const QString& value)
 
 bool TFieldValues::Find(const QString& field, QString* value) const
 {
-    const auto found = m_values.constFind(Key(field));
+    auto found = m_values.constFind(Key(field));
+    if (found == m_values.cend()) {
+        // A second bookmark of the same field (names are unique in a document): "Y_Place_2".
+        static const QRegularExpression numbered(QStringLiteral("^(.+) \\d+$"));
+        const QRegularExpressionMatch match = numbered.match(Key(field));
+        if (match.hasMatch())
+            found = m_values.constFind(match.captured(1));
+    }
     if (found == m_values.cend())
         return false;
     *value = *found;

@@ -25,7 +25,9 @@ bool IsAddressBlockField(const QString& field);
 QString BookmarkOfField(TBookmarkSource source, const QString& field);
 
 // One record's values by field name, found with case ignored and a blank matching "_" too
-// (so "X_C_VAT" finds C_VAT as "X_Telephone_private" finds "Telephone private").
+// (so "X_C_VAT" finds C_VAT as "X_Telephone_private" finds "Telephone private"). A field
+// that is not there but ends in a blank and a number ("Place 2") finds the field without it,
+// so a document can hold the same field twice (its bookmark names must differ).
 class TFieldValues
 {
 public:

@@ -32,10 +32,20 @@ TEST_F(LibreOfficeMerge, EachLetterAndTheCombinedDocumentReadAsMerged)
     ASSERT_EQ(result.documents.size(), 3);
     ASSERT_FALSE(result.combined.isEmpty());
 
+    // The shipped letter for one contact, with the user's letterhead.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLON_BINARY_DIR "/share/quillon/docsource/Brief.ott"),
+                            home + QStringLiteral("docsource/Brief.ott")));
+    TWordMergeJob letterJob = Job({1}, false);
+    letterJob.templatePath = home + QStringLiteral("docsource/Brief");
+    letterJob.profile.Set(QStringLiteral("Address"), QStringLiteral("Veldstraat 12"));
+    letterJob.profile.Set(QStringLiteral("Place"), QStringLiteral("Leuven"));
+    const TWordMergeResult letter = RunWordMerge(letterJob);
+    ASSERT_EQ(letter.documents.size(), 1);
+
     const QString out = folder.path() + QStringLiteral("pdf/");
     ASSERT_TRUE(QDir().mkpath(out));
     QString error;
-    ASSERT_TRUE(ConvertWithLibreOffice(result.documents + QStringList{result.combined}, QStringLiteral("pdf"), out,
+    ASSERT_TRUE(ConvertWithLibreOffice(result.documents + QStringList{result.combined} + letter.documents, QStringLiteral("pdf"), out,
                                        folder.path() + QStringLiteral("profile"), 300000, &error))
         << error.toStdString();
 
@@ -50,6 +60,11 @@ TEST_F(LibreOfficeMerge, EachLetterAndTheCombinedDocumentReadAsMerged)
     }
     EXPECT_TRUE(PdfText(out + QFileInfo(result.documents.at(1)).completeBaseName() + QStringLiteral(".pdf"))
                     .contains(QStringLiteral("Tel. 03 123 45 67, btw 21")));
+
+    const QString letterText = PdfText(out + QFileInfo(letter.documents.first()).completeBaseName() + QStringLiteral(".pdf"));
+    for (const char* expected : {"Drukkerij Vanhove", "Veldstraat 12", "Anna Claes", "Gent", "Leuven,", "Betreft:"})
+        EXPECT_TRUE(letterText.contains(QLatin1String(expected))) << expected << "\n" << letterText.toStdString();
+    EXPECT_EQ(letterText.count(QLatin1Char('\f')), 1) << letterText.toStdString();
 
     // One page per contact, in the order merged.
     const QStringList pages = PdfText(out + QStringLiteral("Samengevoegd.pdf")).split(QLatin1Char('\f'), Qt::SkipEmptyParts);

@@ -58,6 +58,10 @@ TEST(WordFields, BookmarkNamesNameFields)
     EXPECT_TRUE(values.Find(FieldOfBookmark(QStringLiteral("X_C_VAT")).field, &value));
     EXPECT_EQ(value, QStringLiteral("2"));
     EXPECT_FALSE(values.Find(QStringLiteral("Unknown"), &value));
+    // The same field a second time.
+    EXPECT_TRUE(values.Find(FieldOfBookmark(QStringLiteral("X_C_VAT_2")).field, &value));
+    EXPECT_EQ(value, QStringLiteral("2"));
+    EXPECT_FALSE(values.Find(FieldOfBookmark(QStringLiteral("X_Unknown_2")).field, &value));
 }
 
 TEST(WordFields, TheFieldListsNumberTheMergeableFields)
