@@ -356,6 +356,39 @@ bool MergeBookmarks(const QByteArray& xml, const TBookmarkValue& valueOf, bool a
     return true;
 }
 
+bool RemoveBookmarks(const QByteArray& xml, const std::function<bool(const QString& name)>& remove, QByteArray* out,
+                     QString* error)
+{
+    PartScan scan;
+    if (!ScanPart(xml, &scan, error))
+        return false;
+    out->clear();
+    QXmlStreamWriter writer(out);
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    int ordinal = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.tokenType() == QXmlStreamReader::DTD) {
+            if (error)
+                *error = DtdRefused();
+            return false;
+        }
+        if (reader.isStartElement() && IsBookmarkElement(reader.qualifiedName(), scan.prefixes)
+            && remove(BookmarkName(reader, scan.prefixes))) {
+            SkipElement(reader, &ordinal);
+            continue;
+        }
+        CopyXmlToken(reader, writer);
+    }
+    if (reader.hasError()) {
+        if (error)
+            *error = ReaderError(reader);
+        return false;
+    }
+    return true;
+}
+
 bool AppendableBody(const QByteArray& body, int n, const TOdfPrefixes& prefixes, QByteArray* out,
                     QString* error)
 {

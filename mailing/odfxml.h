@@ -49,6 +49,11 @@ struct TMergedPart
 bool MergeBookmarks(const QByteArray& xml, const TBookmarkValue& valueOf, bool addPageBreakStyle,
                     TMergedPart* merged, QString* error);
 
+// The part without the bookmarks `remove` names (a range's content stays). False with the
+// parser's reason.
+bool RemoveBookmarks(const QByteArray& xml, const std::function<bool(const QString& name)>& remove, QByteArray* out,
+                     QString* error);
+
 // The names of the bookmarks of a part, in document order (point and range starts).
 QStringList BookmarkNames(const QByteArray& xml, QString* error = nullptr);
 
