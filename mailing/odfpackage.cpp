@@ -188,8 +188,9 @@ bool WriteOdfPackage(const QString& path, const QByteArray& mediaType, const QLi
             zip_source_free(source);
             return false;
         }
-        // The media type must be readable at a fixed place: first entry, never compressed.
-        return zip_set_file_compression(zip, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) == 0;
+        // The media type must be readable at a fixed place: first entry, never compressed. The
+        // fastest deflate: the parts are small text, and a merge writes thousands of them.
+        return zip_set_file_compression(zip, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? 1 : 0) == 0;
     };
     if (!add(kMimetype, {mediaType, {}}, false))
         return fail();

@@ -87,6 +87,7 @@ TfrmWordFields::TfrmWordFields(TWordFieldsSetup setup, QWidget* parent)
     auto* lists = new QHBoxLayout;
     lists->addWidget(m_contactFields);
     lists->addWidget(m_profileFields);
+    m_hint->setMinimumWidth(480);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists);
     layout->addLayout(buttons);
@@ -103,6 +104,8 @@ void TfrmWordFields::Offer(const QString& bookmark)
     QApplication::clipboard()->setText(bookmark);
     m_hint->setText(FillPlaceholders(
         Translate(NL("%s staat op het klembord. Kies in LibreOffice Invoegen > Bladwijzer en plak die naam.")), {bookmark}));
+    // The wrapped hint may need another line.
+    adjustSize();
 }
 
 bool TfrmWordFields::RemoveAllFields()
