@@ -4,6 +4,7 @@
 #include "foundation/progress.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
+#include "foundation/zipentryname.h"
 
 #include <QDirIterator>
 #include <QSaveFile>
@@ -120,23 +121,6 @@ QList<SourceFile> MatchingFiles(const FileSpec& spec, bool withFolders, const QS
     std::sort(files.begin(), files.end(),
               [](const SourceFile& a, const SourceFile& b) { return a.entryName < b.entryName; });
     return files;
-}
-
-// An entry name that stays inside the target folder: relative, no drive letter, no "..".
-bool IsSafeEntryName(const QString& name)
-{
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QChar(0)))
-        return false;
-    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
-        return false;
-    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return false;
-    for (const QString& part : parts) {
-        if (part == QLatin1String(".."))
-            return false;
-    }
-    return true;
 }
 
 QString EntryName(zip_t* zip, zip_uint64_t index)
@@ -294,7 +278,7 @@ bool UnzipAll(bool showProgress, const QString& archive, const QString& targetFo
     quint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString name = EntryName(zip, zip_uint64_t(i));
-        if (!IsSafeEntryName(name))
+        if (!IsSafeZipEntryName(name))
             return fail(FillPlaceholders(Translate(NL("Ongeldige naam in het archief: %s")), {name}));
         zip_stat_t stat;
         if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))

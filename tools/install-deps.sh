@@ -15,6 +15,7 @@ packages=(
   libqrencode-dev zbar-tools
   default-jre-headless libsaxonhe-java
   libcurl4-openssl-dev libsecret-1-dev python3-aiosmtpd xdg-utils openssl
+  libreoffice-writer-nogui
 )
 
 missing=()

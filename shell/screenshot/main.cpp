@@ -20,6 +20,7 @@
 // messages after "Bevestigen" and the invoices' paid state, are printed.
 // QUILLON_SCREENSHOT_SELECTOR=<kind> shows the template selector of that kind (2: labels, with
 // the sheet and a start position).
+// QUILLON_SCREENSHOT_WORD=1 shows the field palette of the word-processor merge for Brief.ott.
 // QUILLON_SCREENSHOT_SETTINGS=<page>
 // ("algemeen", "back-up") shows that page of the settings dialog, beside a second
 // administration and an archive of the first.
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,6 +73,7 @@
 #include "shell/windows/explorer.h"
 #include "shell/windows/mainwindow.h"
 #include "foundation/widgets/install.h"
+#include "mailing/windows/wordfieldspalette.h"
 #include "selections/windows/replacedialog.h"
 #include "selections/history.h"
 #include "selections/windows/historywindow.h"
@@ -518,6 +521,23 @@ int main(int argc, char** argv)
             ChooseTemplate(selectorKind, 1, false, nullptr,
                            FillPlaceholders(Translate(NL("Etiketten sjablonen. Aantal geselecteerde %s is: <%d>")),
                                             {QStringLiteral("Contacten"), QStringLiteral("12")}));
+        } else if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_WORD") == 1) {
+            // The field palette for the shipped letter, a field just chosen (LibreOffice itself
+            // is not started for the picture).
+            window.openInLibreOffice = [](const QStringList&, bool, QString*) { return true; };
+            window.EditWordTemplate(QStringLiteral("Brief"));
+            if (TfrmWordFields* palette = window.WordFieldsPalette()) {
+                palette->move(window.geometry().center() - QPoint(palette->width() / 2, palette->height() / 2));
+                palette->ContactFields()->setFocus();
+                for (int i = 0; i < 6; ++i) {
+                    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                    QCoreApplication::sendEvent(palette->ContactFields(), &down);
+                }
+            }
+            QEventLoop settle;
+            QTimer::singleShot(800, &settle, &QEventLoop::quit);
+            settle.exec();
+            saved = grab();
         } else if (searched.isEmpty()) {
             saved = grab();
         } else {

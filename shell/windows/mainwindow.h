@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,7 @@ class TCalendarStore;
 class TFactuur;
 class TfrmCal;
 class THistoriekII;
+class TfrmWordFields;
 class TTable;
 struct TAppointmentHistory;
 class TReminderTicker;
@@ -248,6 +250,19 @@ public:
     std::function<QString()> chooseEInvoiceFolder;
     std::function<QStringList()> chooseEInvoiceFiles;
 
+    // The word-processor merge (mainwindow_word.cpp): "Word-documenten" merges a template of
+    // docsource/ over the current contact, the marked ones or all; "Word" (btnLayoutWord) makes
+    // a new template from leeg.ott and EditWordTemplate opens one ("Aanpassen"), each in
+    // LibreOffice with the field palette beside it. OpenWordDocument opens a merged letter.
+    void MergeWordTemplate(const QString& templatePath, bool fromWordProcessor);
+    void EditWordTemplate(const QString& name);
+    std::array<QString, 3> WordFieldLists() const;
+    bool OpenWordDocument(const QString& path);
+    TfrmWordFields* WordFieldsPalette() const;
+    // Tests stand in for the user's choice of template and for LibreOffice here.
+    std::function<QString(const QStringList& names)> chooseWordTemplate;
+    std::function<bool(const QStringList& files, bool asTemplate, QString* error)> openInLibreOffice;
+
     // The timer's work: the reminder window asks about due appointments.
     std::function<void()> reminderTick;
     // The keyboard state at the end; tests stand in for a held Shift key.
@@ -404,6 +419,9 @@ private:
 
     // mainwindow_bankstatement.cpp: the bank statement command
     void ConnectBankStatementCommands();
+    // mainwindow_word.cpp: the word-processor merge's commands
+    void ConnectWordCommands();
+    QString ChooseWordTemplate();
     // A contact's account through the contact table and its rules.
     bool StoreContactAccount(qint64 contactId, const QString& account, QString* error);
 
@@ -476,4 +494,5 @@ private:
     std::unique_ptr<TCalendarParts> m_calendar;
     QPointer<THistoriekII> m_history;
     std::unique_ptr<TSelectionParts> m_selectionParts;
+    QPointer<TfrmWordFields> m_wordFields;
 };

@@ -37,6 +37,7 @@ void TfrmMain::OpenHistory()
         setup.contacts = m_dm->tabContacts;
         setup.smallIcons = m_smallIcons;
         setup.openSearch = [this](TTable& log) { SearchHistory(log); };
+        setup.openFile = [this](const QString& path) { return OpenWordDocument(path); };
         m_history = new THistoriekII(std::move(setup), this);
     }
     m_history->ShowCurrentContact();
@@ -116,6 +117,7 @@ void TfrmMain::LogTelephoneCall(const QString& number)
     setup.place = HistoryPlaceOf(*m_dm);
     setup.contacts = contacts;
     setup.smallIcons = m_smallIcons;
+    setup.openFile = [this](const QString& path) { return OpenWordDocument(path); };
     THistoriekII call(std::move(setup), this);
     call.ShowCurrentContact();
     if (runTelephoneHistory)

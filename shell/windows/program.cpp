@@ -127,6 +127,10 @@ int QuillonMain(QApplication& app)
     window->show();
     // Other programs call in only once an administration is open.
     auto automation = OfferAutomation(*window);
+    if (automation) {
+        automation->mergeWordTemplate = [w = window.get()](const QString& path) { w->MergeWordTemplate(path, true); };
+        automation->fieldLists = [w = window.get()] { return w->WordFieldLists(); };
+    }
     const int result = app.exec();
     automation.reset();
     window.reset();

@@ -237,17 +237,20 @@ TEST_F(MainWindowTest, UnbuiltCommandsStayHiddenAndTheExplorerCommandsWork)
     MakeAdministration();
     auto w = Started();
     ASSERT_TRUE(started);
-    for (const char* hidden : {"btnLayoutLijsten", "btnLayoutEmail", "btnLayoutWord"})
+    for (const char* hidden : {"btnLayoutLijsten", "btnLayoutEmail"})
         EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(hidden))->isHidden()) << hidden;
+    // The word-processor merge is built: its button and the layout page are there.
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnLayoutWord"))->isHidden());
     // The selections are built: their menu button and page are there in the contacts module.
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMMSelecties"))->isHidden());
     // The documents page and the calendar are built.
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMenuFacs"))->isHidden());
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMenuCalender"))->isHidden());
     auto* bar = w->findChild<QToolBox*>(QStringLiteral("LookOut1"));
-    ASSERT_EQ(bar->count(), 2) << "only the Menu and Selecties pages have working buttons";
+    ASSERT_EQ(bar->count(), 3) << "only the Menu, Lay-out and Selecties pages have working buttons";
     EXPECT_EQ(bar->itemText(0), QStringLiteral("Menu"));
-    EXPECT_EQ(bar->itemText(1), QStringLiteral("Selecties"));
+    EXPECT_EQ(bar->itemText(1), QStringLiteral("Lay-out"));
+    EXPECT_EQ(bar->itemText(2), QStringLiteral("Selecties"));
     for (const char* working : {"actToevoegen", "actVerwijderen", "actAllesSelecteren", "actExplorer", "actZoeken",
                                 "actLopendeAfspraken", "actVervangen", "actInstellingen"})
         EXPECT_TRUE(w->findChild<QAction*>(QString::fromLatin1(working))->isEnabled()) << working;
