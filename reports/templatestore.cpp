@@ -131,17 +131,44 @@ void AddIndexedTemplate(TemplateNode& root, const QString& relativeName, int kin
     node->children.append(TemplateLeaf(pieces.last(), kind, image));
 }
 
-void AddScannedFolder(TemplateNode& node, const QString& folder, const QString& extension, int kind, int image)
+// The extensions a scanned kind's templates carry: the word processor's templates are
+// OpenDocument templates or documents.
+QStringList ScannedExtensions(int kind)
+{
+    if (kind == 3)
+        return {QStringLiteral(".ott"), QStringLiteral(".odt")};
+    return {KindPlaceOf(kind).extension};
+}
+
+// The word processor's empty template and the merge's combined document are no templates.
+bool IsHiddenTemplate(int kind, const QString& name)
+{
+    return kind == 3
+           && (name.compare(QLatin1String("leeg"), Qt::CaseInsensitive) == 0
+               || name.compare(QLatin1String("Samengevoegd"), Qt::CaseInsensitive) == 0);
+}
+
+void AddScannedFolder(TemplateNode& node, const QString& folder, int kind, int image)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    QStringList seen;
     for (const QFileInfo& entry : entries) {
         const QString fileName = entry.fileName();
         if (entry.isDir()) {
             TemplateNode& child = FolderChild(node, Backslash + fileName.toUpper());
-            AddScannedFolder(child, entry.filePath(), extension, kind, image);
-        } else if (fileName.size() > extension.size() && fileName.endsWith(extension, Qt::CaseInsensitive)) {
-            node.children.append(TemplateLeaf(fileName.left(fileName.size() - extension.size()), kind, image));
+            AddScannedFolder(child, entry.filePath(), kind, image);
+            continue;
+        }
+        for (const QString& extension : ScannedExtensions(kind)) {
+            if (fileName.size() <= extension.size() || !fileName.endsWith(extension, Qt::CaseInsensitive))
+                continue;
+            const QString name = fileName.left(fileName.size() - extension.size());
+            if (!IsHiddenTemplate(kind, name) && !seen.contains(name, Qt::CaseInsensitive)) {
+                seen.append(name);
+                node.children.append(TemplateLeaf(name, kind, image));
+            }
+            break;
         }
     }
 }
@@ -195,7 +222,7 @@ TemplateKindPlace KindPlaceOf(int kind)
     static const TemplateKindPlace places[] = {
         {1, QStringLiteral("reports/"), QStringLiteral(".rep"), QStringLiteral("reports.dat"), false},
         {2, QStringLiteral("labels/"), QStringLiteral(".lab"), QStringLiteral("labels.dat"), false},
-        {3, QStringLiteral("docsource/"), QStringLiteral(".dot"), QStringLiteral("worddocs.dat"), true},
+        {3, QStringLiteral("docsource/"), QStringLiteral(".ott"), QStringLiteral("worddocs.dat"), true},
         {4, QStringLiteral("emails/"), QStringLiteral(".ema"), QString(), true},
         {41, QStringLiteral("emails/"), QStringLiteral(".htm"), QString(), false},
         {5, QStringLiteral("organizers/"), QStringLiteral(".org"), QStringLiteral("organizers.dat"), false},
@@ -276,7 +303,7 @@ TemplateNode BuildTemplateTree(int kind, int listNumber, bool designerActive)
     case 3:
     case 4:
         root.caption = Translate(kind == 3 ? NL("Word") : NL("E-Mails")).toUpper();
-        AddScannedFolder(root, KindFolder(kind), place.extension, kind, kind == 3 ? tiWord : tiEmail);
+        AddScannedFolder(root, KindFolder(kind), kind, kind == 3 ? tiWord : tiEmail);
         break;
     case 5:
         root.caption = Translate(NL("Agendas"));
@@ -339,6 +366,11 @@ QString TemplateFileOf(int kind, const QString& relativeName)
         return QString();
     if (kind == 9)
         return PresentationFile(relativeName);
+    for (const QString& extension : ScannedExtensions(kind)) {
+        const QString file = PathBelowFolder(kind, PiecesOf(relativeName), extension);
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+            return file;
+    }
     return PathBelowFolder(kind, PiecesOf(relativeName), KindPlaceOf(kind).extension);
 }
 

@@ -259,8 +259,7 @@ public:
     std::array<QString, 3> WordFieldLists() const;
     bool OpenWordDocument(const QString& path);
     TfrmWordFields* WordFieldsPalette() const;
-    // Tests stand in for the user's choice of template and for LibreOffice here.
-    std::function<QString(const QStringList& names)> chooseWordTemplate;
+    // Tests stand in for LibreOffice here.
     std::function<bool(const QStringList& files, bool asTemplate, QString* error)> openInLibreOffice;
 
     // The timer's work: the reminder window asks about due appointments.
@@ -421,7 +420,7 @@ private:
     void ConnectBankStatementCommands();
     // mainwindow_word.cpp: the word-processor merge's commands
     void ConnectWordCommands();
-    QString ChooseWordTemplate();
+    void ChooseWordTemplate();
     // A contact's account through the contact table and its rules.
     bool StoreContactAccount(qint64 contactId, const QString& account, QString* error);
 

@@ -5,7 +5,7 @@
 #include "shell/windows/mainwindow.h"
 
 #include <QAction>
-#include <QInputDialog>
+#include <QPointer>
 #include <QMenu>
 #include <QToolButton>
 
@@ -19,11 +19,14 @@
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
 #include "foundation/settingsfile.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "mailing/libreoffice.h"
 #include "mailing/windows/wordfieldspalette.h"
 #include "mailing/wordmerge.h"
 #include "mailing/wordtemplates.h"
+#include "reports/templatestore.h"
+#include "reports/windows/templateselector.h"
 #include "selections/history.h"
 #include "shell/windows/explorer.h"
 #include "shell/windows/explorergrid.h"
@@ -45,30 +48,33 @@ QList<TListedColumn> ColumnsOf(const TDataSet& contacts)
 
 void TfrmMain::ConnectWordCommands()
 {
+    // The newest main window merges; one that is gone merges nothing.
+    const QPointer<TfrmMain> self(this);
+    SetTemplateAction(3, [self](const TemplateChoice& choice) {
+        const QString file = TemplateFileOf(3, choice.name);
+        if (self && !file.isEmpty())
+            self->MergeWordTemplate(file, false);
+    });
     if (QAction* item = FindMenuAction(m_popFile, QStringLiteral("Word-documenten")))
-        connect(item, &QAction::triggered, this, [this] {
-            const QString name = ChooseWordTemplate();
-            if (!name.isEmpty())
-                MergeWordTemplate(WordTemplateFolder(ProgramFolder()) + name, false);
-        });
+        connect(item, &QAction::triggered, this, &TfrmMain::ChooseWordTemplate);
     connect(m_btnWord, &QToolButton::clicked, this, [this] { EditWordTemplate(QString()); });
 }
 
-// Until the template selector lists the word-processor templates, a plain list of
-// docsource/ chooses one.
-QString TfrmMain::ChooseWordTemplate()
+// The selector of the word-processor templates; its action merges the chosen one.
+void TfrmMain::ChooseWordTemplate()
 {
-    const QStringList names = WordTemplateNames(ProgramFolder());
-    if (names.isEmpty()) {
+    if (WordTemplateNames(ProgramFolder()).isEmpty()) {
         ShowNotice(NL("Er zijn nog geen sjablonen: maak er een met de knop Word."));
-        return {};
+        return;
     }
-    if (chooseWordTemplate)
-        return chooseWordTemplate(names);
-    bool ok = false;
-    const QString name = QInputDialog::getItem(this, Translate(NL("Word-documenten")), Translate(NL("Sjabloon")), names, 0,
-                                               false, &ok);
-    return ok ? name : QString();
+    const QString plural = m_admin && m_admin->Module() ? m_admin->Module()->Plural() : QString();
+    int covered = 0;
+    if (m_module == 1 && m_explorerWidget && m_explorerWidget->DataSet() && m_explorerWidget->DataSet()->Active())
+        covered = m_explorerWidget->AllSelected() ? m_explorerWidget->DataSet()->RecordCount()
+                                                  : std::max<int>(1, int(m_explorerWidget->Grid()->MarkedRows().size()));
+    ChooseTemplate(3, m_module, true, nullptr,
+                   FillPlaceholders(Translate(NL("Microsoft Word sjablonen. Aantal geselecteerde %s is: <%d>")),
+                                    {plural, QString::number(covered)}));
 }
 
 void TfrmMain::MergeWordTemplate(const QString& templatePath, bool fromWordProcessor)

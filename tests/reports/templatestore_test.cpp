@@ -45,7 +45,8 @@ protected:
               {QStringLiteral("Jaar||1||||"), QStringLiteral("Week||2||||")});
         Index(QStringLiteral("viewlets/r.dat"), {QStringLiteral("Mijn show\\deel||1||||")});
         for (const char* file : {"emails/Klanten/Januari.ema", "emails/Welkom.ema", "emails/Oud.EMA", "emails/lees.txt",
-                                 "emails/Leeg/.keep", "docsource/Brief.dot", "docsource/Intern/Memo.DOT"})
+                                 "emails/Leeg/.keep", "docsource/Brief.ott", "docsource/Intern/Memo.ODT", "docsource/Offerte.odt",
+                                 "docsource/Oud.dot", "docsource/leeg.ott", "docsource/Samengevoegd.odt"})
             home.write(QString::fromLatin1(file), "SUBJECT Hallo\r\nBeste klant\r\n");
     }
     void TearDown() override
@@ -110,7 +111,8 @@ TEST_F(TemplateStoreTest, TreesOfEveryKind)
         {9, 0, false, {"Presentaties", "  Mijn show\\deel *"}},
         // Scanned kinds: folders as "\" + upper case, extensions compared without case.
         {4, 0, false, {"E-MAILS", "  \\KLANTEN", "    Januari *", "  \\LEEG", "  Oud *", "  Welkom *"}},
-        {3, 0, false, {"WORD", "  \\INTERN", "    Memo *", "  Brief *"}},
+        // OpenDocument templates and documents, without the empty template and the combined document.
+        {3, 0, false, {"WORD", "  \\INTERN", "    Memo *", "  Brief *", "  Offerte *"}},
         {41, 0, false, {""}},
         {8, 1, false, {""}},
     };

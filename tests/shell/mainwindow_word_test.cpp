@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "data/dm.h"
@@ -12,6 +14,7 @@
 #include "mailing/windows/wordfieldspalette.h"
 #include "mailing/wordmerge.h"
 #include "mailing/wordtemplates.h"
+#include "reports/windows/templateselector.h"
 #include "selections/windows/historywindow.h"
 #include "shell/windows/explorer.h"
 #include "mainwindow_fixture.h"
@@ -47,22 +50,28 @@ protected:
     void Start()
     {
         ShowStartedWindow();
-        window->chooseWordTemplate = [](const QStringList& names) {
-            return names.contains(QStringLiteral("Brief")) ? QStringLiteral("Brief") : QString();
-        };
         window->openInLibreOffice = [this](const QStringList& files, bool asTemplate, QString*) {
             opened.append({files, asTemplate});
             return true;
         };
     }
+    // "Word-documenten" brings up the template selector, where "Brief" is taken with "Ok".
     void MergeFromTheFileMenu()
     {
         QAction* item = FindMenuAction(window->findChild<QMenu*>(QStringLiteral("pop_File")), QStringLiteral("Word-documenten"));
         ASSERT_TRUE(item);
+        QTimer::singleShot(0, [this] {
+            auto* selector = qobject_cast<TTemplateSelector*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(selector);
+            selectorCaption = selector->windowTitle();
+            ASSERT_TRUE(selector->SelectTemplate(QStringLiteral("Brief")));
+            QTest::mouseClick(selector->OkButton(), Qt::LeftButton);
+        });
         item->trigger();
     }
 
     QString adminIni;
+    QString selectorCaption;
     QList<std::pair<QStringList, bool>> opened;
 };
 
@@ -74,6 +83,7 @@ TEST_F(WordCommands, ALetterToTheCurrentContactIsSavedLoggedAndReopenedFromTheHi
     EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("btnLayoutWord"))->isHidden());
     ASSERT_TRUE(window->DataModule()->tabContacts->Locate(QStringLiteral("nummer"), 902));
     MergeFromTheFileMenu();
+    EXPECT_TRUE(selectorCaption.startsWith(QStringLiteral("Microsoft Word sjablonen."))) << selectorCaption.toStdString();
     ASSERT_EQ(opened.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
     const QString letter = opened.first().first.value(0);
     EXPECT_FALSE(opened.first().second);
