@@ -72,9 +72,12 @@ void TMergeProfile::SetValue(const QString& column, const QString& value)
 QString MergeText(const QString& text, const TDataSet* contacts, const TMergeProfile& profile, const QDateTime& now)
 {
     QString rest = text;
-    const QLocale locale;
-    rest.replace(QStringLiteral("%%SysteemDatum%%"), locale.toString(now.date(), QLocale::ShortFormat), Qt::CaseInsensitive);
-    rest.replace(QStringLiteral("%%SysteemTijd%%"), locale.toString(now.time(), QLocale::ShortFormat), Qt::CaseInsensitive);
+    // Formatting dates costs more than the rest of a merge: only when the text asks for it.
+    if (rest.contains(QStringLiteral("%%Systeem"), Qt::CaseInsensitive)) {
+        const QLocale locale;
+        rest.replace(QStringLiteral("%%SysteemDatum%%"), locale.toString(now.date(), QLocale::ShortFormat), Qt::CaseInsensitive);
+        rest.replace(QStringLiteral("%%SysteemTijd%%"), locale.toString(now.time(), QLocale::ShortFormat), Qt::CaseInsensitive);
+    }
 
     QString out;
     out.reserve(rest.size() + 64);
