@@ -99,9 +99,12 @@ void TfrmEmailDes::BuildMenus()
     add(m_popRap, "miNew", NL("Nieuw"), [this] { New(); });
     add(m_popRap, "miOpen", NL("Open"), [this] { Open(); });
     m_actSave = add(m_popRap, "miSave", NL("Opslaan"), [this] { Save(); });
-    m_actSave->setShortcut(QKeySequence::Save);
-    m_actSave->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(m_actSave);
+    // Ctrl+S also saves a new template (through "Opslaan als"), while the menu item is greyed.
+    auto* saveKey = new QAction(this);
+    saveKey->setShortcut(QKeySequence::Save);
+    saveKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QAction::triggered, this, [this] { Save(); });
+    addAction(saveKey);
     add(m_popRap, "miSaveAs", NL("Opslaan als"), [this] { SaveAs(); });
     add(m_popRap, "miImport", NL("Tekst importeren"), [this] { ImportText(); });
     m_deleteMenu = m_popRap->addMenu(Translate(NL("Verwijderen")));
