@@ -47,6 +47,7 @@ protected:
             EXPECT_EQ(start, folder);
             return saveAs;
         };
+        setup.askTextFile = [this](QWidget*) { return importFile; };
         designer = std::make_unique<TfrmEmailDes>(setup);
         designer->resize(500, 400);
         designer->show();
@@ -90,6 +91,7 @@ protected:
 
     QString folder;
     QString saveAs;
+    QString importFile;
     int saveDialogs = 0;
     QList<int> answers;
     QStringList asked;
@@ -262,6 +264,19 @@ TEST_F(EmailDesignerTest, DeleteSubMenuAsksFirst)
     EXPECT_TRUE(designer->Save());
     EXPECT_EQ(saveDialogs, 1);
     EXPECT_EQ(data.read(QStringLiteral("emails/Terug.ema")), QByteArray("SUBJECT Offer\r\nDear %%ComName%%\r\n"));
+}
+
+TEST_F(EmailDesignerTest, ImportedTextGoesInAtTheBodysCursor)
+{
+    data.write(QStringLiteral("brief.txt"), "Prijzen \x80 5\r\ntweede regel\r\n");
+    importFile = data.file(QStringLiteral("brief.txt"));
+    Type(body, QStringLiteral("ab"));
+    QTest::keyClick(body, Qt::Key_Left);
+    ASSERT_TRUE(designer->ImportText());
+    EXPECT_EQ(designer->Body(), QStringLiteral("aPrijzen \u20ac 5\ntweede regel\nb"));
+    EXPECT_TRUE(designer->Changed());
+    importFile.clear();
+    EXPECT_FALSE(designer->ImportText());
 }
 
 TEST_F(EmailDesignerTest, EditMenuActsOnlyWhenItCan)
