@@ -157,10 +157,14 @@ TEST_F(MainWindowTest, DocumentsModuleBindsTheDocumentsAndUnbuiltModulesAreRefus
     EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("NotebookMain"))->currentIndex(), 2);
     w->SwitchModule(1);
     EXPECT_EQ(w->CurrentModule(), 1);
-    for (int module : {2, 3, 4, 8, 9}) {
+    for (int module : {2, 3, 8, 9}) {
         w->SwitchModule(module);
         EXPECT_EQ(w->CurrentModule(), 1) << "module " << module << " has no window yet";
     }
+    // The e-mail designer is built: page 1 hosts it.
+    w->SwitchModule(4);
+    EXPECT_EQ(w->CurrentModule(), 4);
+    EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("NotebookMain"))->currentIndex(), 1);
     // The calendar is built: page 3 hosts its form.
     w->SwitchModule(5);
     EXPECT_EQ(w->CurrentModule(), 5);
@@ -237,17 +241,20 @@ TEST_F(MainWindowTest, UnbuiltCommandsStayHiddenAndTheExplorerCommandsWork)
     MakeAdministration();
     auto w = Started();
     ASSERT_TRUE(started);
-    for (const char* hidden : {"btnLayoutLijsten", "btnLayoutEmail", "btnLayoutWord"})
+    for (const char* hidden : {"btnLayoutLijsten", "btnLayoutWord"})
         EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(hidden))->isHidden()) << hidden;
+    // The e-mail designer is built: its button and the Lay-out page are there.
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnLayoutEmail"))->isHidden());
     // The selections are built: their menu button and page are there in the contacts module.
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMMSelecties"))->isHidden());
     // The documents page and the calendar are built.
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMenuFacs"))->isHidden());
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMenuCalender"))->isHidden());
     auto* bar = w->findChild<QToolBox*>(QStringLiteral("LookOut1"));
-    ASSERT_EQ(bar->count(), 2) << "only the Menu and Selecties pages have working buttons";
+    ASSERT_EQ(bar->count(), 3) << "only the Menu, Lay-out and Selecties pages have working buttons";
     EXPECT_EQ(bar->itemText(0), QStringLiteral("Menu"));
-    EXPECT_EQ(bar->itemText(1), QStringLiteral("Selecties"));
+    EXPECT_EQ(bar->itemText(1), QStringLiteral("Lay-out"));
+    EXPECT_EQ(bar->itemText(2), QStringLiteral("Selecties"));
     for (const char* working : {"actToevoegen", "actVerwijderen", "actAllesSelecteren", "actExplorer", "actZoeken",
                                 "actLopendeAfspraken", "actVervangen", "actInstellingen"})
         EXPECT_TRUE(w->findChild<QAction*>(QString::fromLatin1(working))->isEnabled()) << working;
