@@ -93,3 +93,24 @@ TEST_F(MainWindowEmailTest, AfsluitenReturnsToTheContacts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowEmailTest, ClosingTheWindowOffersTheChangedTemplateOnce)
+{
+    MakeAdministration();
+    ShowStartedWindow();
+    window->SwitchModule(4);
+    ASSERT_TRUE(Designer());
+    ASSERT_TRUE(Designer()->OpenFile(DefaultTemplate()));
+    auto* body = Designer()->findChild<QPlainTextEdit*>(QStringLiteral("MemoBody"));
+    body->setFocus();
+    body->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(body, QStringLiteral("Hallo "));
+    messages.clear();
+    window->close();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Veranderingen opslaan?")});
+    EXPECT_TRUE(LoadTextLines(DefaultTemplate()).value(1).startsWith(QStringLiteral("Hallo Beste")));
+}
+
+} // namespace
