@@ -17,7 +17,8 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::Exit, TFeature::History, TFeature::DocumentNumbering,
                            TFeature::DocumentTemplates, TFeature::Print, TFeature::BankStatements,
                            TFeature::SettingsDialog, TFeature::EInvoices,
-                           TFeature::CalendarPrint, TFeature::WordMerge})
+                           TFeature::CalendarPrint, TFeature::WordMerge,
+                           TFeature::EmailDesigner})
             a[size_t(f)] = true;
         return a;
     }();

@@ -24,6 +24,8 @@
 // QUILLON_SCREENSHOT_SETTINGS=<page>
 // ("algemeen", "back-up") shows that page of the settings dialog, beside a second
 // administration and an archive of the first.
+// QUILLON_SCREENSHOT_EMAIL=1 shows the e-mail designer on the shipped Default template with
+// its field menu dropped down from the "Veld" button.
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,6 +76,7 @@
 #include "shell/windows/mainwindow.h"
 #include "foundation/widgets/install.h"
 #include "mailing/windows/wordfieldspalette.h"
+#include "mailing/windows/emaildesigner.h"
 #include "selections/windows/replacedialog.h"
 #include "selections/history.h"
 #include "selections/windows/historywindow.h"
@@ -402,6 +405,20 @@ int main(int argc, char** argv)
     }
     if (const int module = qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_MODULE"); module > 0)
         window.SwitchModule(module);
+    if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_EMAIL") == 1) {
+        window.SwitchModule(4);
+        if (auto* designer = window.findChild<TfrmEmailDes*>()) {
+            designer->OpenFile(ProgramFolder() + QStringLiteral("emails/Default.ema"));
+            auto* subject = designer->findChild<QLineEdit*>(QStringLiteral("edSubject"));
+            subject->setText(QStringLiteral("Nieuwe prijzen voor "));
+            subject->setFocus();
+            designer->InsertPlaceholder(QStringLiteral("%%ComName%%"));
+            QTimer::singleShot(800, &app, [&window] {
+                if (auto* veld = window.findChild<QToolButton*>(QStringLiteral("btnMMZoeken")))
+                    veld->click();
+            });
+        }
+    }
     if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_HISTORY") == 1)
         ShowHistory(window);
     if (const QString calendar = qEnvironmentVariable("QUILLON_SCREENSHOT_CALENDAR"); !calendar.isEmpty())

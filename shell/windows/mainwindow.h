@@ -46,6 +46,7 @@ class TReminderTicker;
 class Tdm;
 struct TAppointmentHooks;
 struct TCalendarParts;
+class TfrmEmailDes;
 struct TDocumentParts;
 
 // The first action of a menu whose Dutch source caption is this one (sub-menus included).
@@ -368,6 +369,12 @@ private:
     void LogTelephoneCall(const QString& number);
     // The search form's data set of the current module.
     TDataSet* SearchView() const;
+    // mainwindow_email.cpp: the e-mail template designer (module 4) on page 1
+    void EnterEmailDesigner();
+    void LeaveEmailDesigner();
+    // The menu a tool button drops down: the designer's own in module 4, else standard.
+    QMenu* ToolMenu(QToolButton* button, QMenu* standard) const;
+    void EnableEmailDesignerTools();
 
     // mainwindow_documents.cpp: the document page, its engine and the document commands
     void BuildDocumentPage(QWidget* host);
@@ -494,4 +501,5 @@ private:
     QPointer<THistoriekII> m_history;
     std::unique_ptr<TSelectionParts> m_selectionParts;
     QPointer<TfrmWordFields> m_wordFields;
+    QPointer<TfrmEmailDes> m_emailDesigner;
 };

@@ -133,9 +133,9 @@ void TfrmMain::BuildMenus()
     for (QMenu* menu : {m_popSel, m_popHelp})
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnMenuAboutToShow(menu); });
 
-    connect(m_btnFile, &QToolButton::clicked, this, [this] { PopupMenu(m_btnFile, m_popFile); });
-    connect(m_btnEdit, &QToolButton::clicked, this, [this] { PopupMenu(m_btnEdit, m_popEdit); });
-    connect(m_btnSearch, &QToolButton::clicked, this, [this] { PopupMenu(m_btnSearch, m_popSearch); });
+    connect(m_btnFile, &QToolButton::clicked, this, [this] { PopupMenu(m_btnFile, ToolMenu(m_btnFile, m_popFile)); });
+    connect(m_btnEdit, &QToolButton::clicked, this, [this] { PopupMenu(m_btnEdit, ToolMenu(m_btnEdit, m_popEdit)); });
+    connect(m_btnSearch, &QToolButton::clicked, this, [this] { PopupMenu(m_btnSearch, ToolMenu(m_btnSearch, m_popSearch)); });
     connect(m_btnExtra, &QToolButton::clicked, this, [this] { PopupMenu(m_btnExtra, m_popExtra); });
     connect(m_btnSelections, &QToolButton::clicked, this, [this] { PopupMenu(m_btnSelections, m_popSel); });
     connect(m_btnHelp, &QToolButton::clicked, this, [this] { PopupMenu(m_btnHelp, m_popHelp, 63); });
@@ -278,6 +278,7 @@ void TfrmMain::BuildButtonBar()
     connect(m_btnProducts, &QToolButton::clicked, this, [this] { SwitchModule(6, 1, -1); });
     connect(m_btnCalendar, &QToolButton::clicked, this, [this] { SwitchModule(5, 1, -1); });
     connect(m_btnDocuments, &QToolButton::clicked, this, [this] { SwitchModule(7, 1, -1); });
+    connect(m_btnEmails, &QToolButton::clicked, this, [this] { SwitchModule(4, 1, -1); });
     RefreshButtonBar();
 }
 
@@ -535,6 +536,8 @@ void TfrmMain::ApplyModuleToolbar(int module)
         button->setEnabled(std::any_of(actions.begin(), actions.end(),
                                        [](const QAction* a) { return a->isVisible() && !a->isSeparator(); }));
     }
+    if (module == 4)
+        EnableEmailDesignerTools();
 }
 
 void TfrmMain::SetAccelerators()

@@ -72,6 +72,9 @@ void TfrmMain::FreeAdministration()
     // The calendar's windows read the administration's connection.
     ReleaseCalendar();
     ReleaseHistory();
+    // The designer's template is offered for saving before its administration goes.
+    if (m_module == 4)
+        LeaveEmailDesigner();
     ClearCardPanel();
     // Closes an open explorer (saving its column set) and unbinds its grid.
     m_explorerWidget->SetAdministration(nullptr);
@@ -164,6 +167,10 @@ void TfrmMain::SwitchModule(int module, int documentKind, qint64 recordToLocate)
         EnterDocuments(documentKind);
         break;
     }
+    case 4:
+        m_explorerWidget->BindDataSource(nullptr, m_module);
+        EnterEmailDesigner();
+        break;
     default:
         // The designers build their windows here once they exist; the explorer has nothing
         // to list meanwhile.
@@ -255,6 +262,9 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
         ClearCardPanel();
         break;
     }
+    case 4:
+        LeaveEmailDesigner();
+        break;
     case 5:
         recordToLocate = LeaveCalendar(newModule, recordToLocate);
         break;

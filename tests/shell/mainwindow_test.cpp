@@ -157,10 +157,14 @@ TEST_F(MainWindowTest, DocumentsModuleBindsTheDocumentsAndUnbuiltModulesAreRefus
     EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("NotebookMain"))->currentIndex(), 2);
     w->SwitchModule(1);
     EXPECT_EQ(w->CurrentModule(), 1);
-    for (int module : {2, 3, 4, 8, 9}) {
+    for (int module : {2, 3, 8, 9}) {
         w->SwitchModule(module);
         EXPECT_EQ(w->CurrentModule(), 1) << "module " << module << " has no window yet";
     }
+    // The e-mail designer is built: page 1 hosts it.
+    w->SwitchModule(4);
+    EXPECT_EQ(w->CurrentModule(), 4);
+    EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("NotebookMain"))->currentIndex(), 1);
     // The calendar is built: page 3 hosts its form.
     w->SwitchModule(5);
     EXPECT_EQ(w->CurrentModule(), 5);
@@ -237,10 +241,11 @@ TEST_F(MainWindowTest, UnbuiltCommandsStayHiddenAndTheExplorerCommandsWork)
     MakeAdministration();
     auto w = Started();
     ASSERT_TRUE(started);
-    for (const char* hidden : {"btnLayoutLijsten", "btnLayoutEmail"})
-        EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(hidden))->isHidden()) << hidden;
-    // The word-processor merge is built: its button and the layout page are there.
-    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnLayoutWord"))->isHidden());
+    EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("btnLayoutLijsten"))->isHidden());
+    // The word-processor merge and the e-mail designer are built: their buttons and the layout
+    // page are there.
+    for (const char* shown : {"btnLayoutWord", "btnLayoutEmail"})
+        EXPECT_FALSE(w->findChild<QWidget*>(QString::fromLatin1(shown))->isHidden()) << shown;
     // The selections are built: their menu button and page are there in the contacts module.
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMMSelecties"))->isHidden());
     // The documents page and the calendar are built.
