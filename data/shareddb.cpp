@@ -159,3 +159,11 @@ QSqlRecord ProfileOf(QSqlDatabase db, const QString& administrationName, const Q
         return q.record();
     return QSqlRecord();
 }
+
+QSqlRecord OwnProfileOf(QSqlDatabase db, const QString& administrationName, const QString& tableName)
+{
+    const QSqlRecord profile = ProfileOf(db, administrationName, tableName);
+    if (profile.value(QStringLiteral("admin")).toString().compare(administrationName, Qt::CaseInsensitive) != 0)
+        return QSqlRecord();
+    return profile;
+}

@@ -26,3 +26,7 @@ bool EnsureSharedDatabase(const QString& dataFolder, QString* error = nullptr);
 // ("shared.profiles").
 QSqlRecord ProfileOf(QSqlDatabase db, const QString& administrationName,
                      const QString& tableName = QStringLiteral("profiles"));
+// The administration's own profile row only; empty when it has none. What goes out in the
+// company's name (letters, e-invoices, bank accounts) never takes another company's row.
+QSqlRecord OwnProfileOf(QSqlDatabase db, const QString& administrationName,
+                        const QString& tableName = QStringLiteral("profiles"));

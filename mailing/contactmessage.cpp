@@ -2,7 +2,7 @@
 
 #include "data/engine/dataset.h"
 #include "foundation/textfile.h"
-#include "mailing/emailaddress.h"
+#include "mailing/mailaddress.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ QString ValidAddressOf(const TDataSet& contacts, const QString& fieldName)
 {
     const TField* field = contacts.FindField(fieldName);
     const QString address = field ? field->AsString() : QString();
-    return IsValidEmailAddress(address) ? address : QString();
+    return IsValidMailAddress(address) ? address : QString();
 }
 
 } // namespace

@@ -28,11 +28,35 @@ QString ContactValue(const TDataSet* contacts, const QString& name)
     }
 }
 
-QString TokenValue(const QString& token, const TDataSet* contacts, const TMergeProfile& profile)
+// The merge itself, whatever holds the contact.
+template <class ContactField>
+QString Merge(const QString& text, const ContactField& contactField, const TMergeProfile& profile, const QDateTime& now)
 {
-    if (token.startsWith(QLatin1Char('*')))
-        return profile.Value(token.mid(1));
-    return ContactValue(contacts, token);
+    QString rest = text;
+    // Formatting dates costs more than the rest of a merge: only when the text asks for it.
+    if (rest.contains(QStringLiteral("%%Systeem"), Qt::CaseInsensitive)) {
+        const QLocale locale;
+        rest.replace(QStringLiteral("%%SysteemDatum%%"), locale.toString(now.date(), QLocale::ShortFormat), Qt::CaseInsensitive);
+        rest.replace(QStringLiteral("%%SysteemTijd%%"), locale.toString(now.time(), QLocale::ShortFormat), Qt::CaseInsensitive);
+    }
+    QString out;
+    out.reserve(rest.size() + 64);
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype open = rest.indexOf(kMark, at);
+        if (open < 0)
+            break;
+        const qsizetype close = rest.indexOf(kMark, open + kMark.size());
+        // No closing mark: the rest stays as typed.
+        if (close < 0)
+            break;
+        out += QStringView(rest).mid(at, open - at);
+        const QString token = rest.mid(open + kMark.size(), close - open - kMark.size());
+        out += token.startsWith(QLatin1Char('*')) ? profile.Value(token.mid(1)) : contactField(token);
+        at = close + kMark.size();
+    }
+    out += QStringView(rest).mid(at);
+    return out;
 }
 
 } // namespace
@@ -71,32 +95,13 @@ void TMergeProfile::SetValue(const QString& column, const QString& value)
 
 QString MergeText(const QString& text, const TDataSet* contacts, const TMergeProfile& profile, const QDateTime& now)
 {
-    QString rest = text;
-    // Formatting dates costs more than the rest of a merge: only when the text asks for it.
-    if (rest.contains(QStringLiteral("%%Systeem"), Qt::CaseInsensitive)) {
-        const QLocale locale;
-        rest.replace(QStringLiteral("%%SysteemDatum%%"), locale.toString(now.date(), QLocale::ShortFormat), Qt::CaseInsensitive);
-        rest.replace(QStringLiteral("%%SysteemTijd%%"), locale.toString(now.time(), QLocale::ShortFormat), Qt::CaseInsensitive);
-    }
+    return Merge(text, [contacts](const QString& name) { return ContactValue(contacts, name); }, profile, now);
+}
 
-    QString out;
-    out.reserve(rest.size() + 64);
-    qsizetype at = 0;
-    while (true) {
-        const qsizetype open = rest.indexOf(kMark, at);
-        if (open < 0)
-            break;
-        const qsizetype close = rest.indexOf(kMark, open + kMark.size());
-        // No closing mark: the rest stays as typed.
-        if (close < 0)
-            break;
-        out += QStringView(rest).mid(at, open - at);
-        const QString token = rest.mid(open + kMark.size(), close - open - kMark.size());
-        out += TokenValue(token, contacts, profile);
-        at = close + kMark.size();
-    }
-    out += QStringView(rest).mid(at);
-    return out;
+QString MergeTextOf(const QString& text, const TContactFieldText& contactField, const TMergeProfile& profile,
+                    const QDateTime& now)
+{
+    return Merge(text, contactField, profile, now);
 }
 
 QString MergeText(const QString& text, const TDataSet& contacts)

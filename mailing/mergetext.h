@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class TDatabase;
 class TDataSet;
 
@@ -41,3 +43,9 @@ QString MergeText(const QString& text, const TDataSet* contacts, const TMergePro
 
 // The same with the profile of the administration whose connection the contacts use.
 QString MergeText(const QString& text, const TDataSet& contacts);
+
+// The same over a contact given as its fields' texts by name (the word-processor merge's
+// address block).
+using TContactFieldText = std::function<QString(const QString& field)>;
+QString MergeTextOf(const QString& text, const TContactFieldText& contactField, const TMergeProfile& profile,
+                    const QDateTime& now = QDateTime::currentDateTime());

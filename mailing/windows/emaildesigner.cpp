@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -44,19 +43,6 @@ bool SameFile(const QString& a, const QString& b)
 }
 
 } // namespace
-
-QString ChooseEmailTemplateFromList(QWidget* parent, const QString& folder)
-{
-    const QStringList names = EmailTemplateRelativeNames(folder);
-    if (names.isEmpty()) {
-        ShowNotice(NL("E-mail sjabloon niet gevonden"));
-        return {};
-    }
-    bool ok = false;
-    const QString name = QInputDialog::getItem(parent, Translate(NL("Sjabloon")), Translate(NL("E-mail sjablonen.")), names,
-                                               0, false, &ok);
-    return ok && !name.isEmpty() ? name + kExtension : QString();
-}
 
 TfrmEmailDes::TfrmEmailDes(TEmailDesignerSetup setup, QWidget* parent)
     : QWidget(parent)

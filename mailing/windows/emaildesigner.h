@@ -12,16 +12,13 @@ class QMenu;
 class QPlainTextEdit;
 class TDataSet;
 
-// The plain chooser "Open" uses until the template selector is there: the templates of the
-// folder by their relative names in a list. The chosen name + ".ema", empty when cancelled.
-QString ChooseEmailTemplateFromList(QWidget* parent, const QString& folder);
-
 struct TEmailDesignerSetup
 {
     QString folder;                   // the e-mail template folder ("emails/")
     TDataSet* contacts = nullptr;     // its fields are offered under "Contacten"
-    // "Open": the chosen template's relative name + ".ema"; empty when cancelled.
-    std::function<QString(QWidget* parent, const QString& folder)> chooseTemplate = ChooseEmailTemplateFromList;
+    // "Open": the chosen template's relative name + ".ema"; empty when cancelled (the shell
+    // gives the template selector).
+    std::function<QString(QWidget* parent, const QString& folder)> chooseTemplate;
     // "Opslaan als" and "Tekst importeren": the chosen file; empty when cancelled. Empty
     // functions use the file dialogs.
     std::function<QString(QWidget* parent, const QString& folder)> askSaveFile;

@@ -60,7 +60,7 @@ bool TfrmMain::ReadBankStatement()
     setup.vatInclusive = m_admin->VatInclusive();
     setup.currency = m_settings.mainCurrency.isEmpty() ? QStringLiteral("EUR") : m_settings.mainCurrency;
     setup.ownAccounts = AccountsOfProfile(
-        ProfileOf(db->sql(), m_admin->Name(), QStringLiteral("shared.profiles")).value(QStringLiteral("AccountNr")).toString());
+        OwnProfileOf(db->sql(), m_admin->Name(), QStringLiteral("shared.profiles")).value(QStringLiteral("AccountNr")).toString());
     setup.runChooser = runChooser;
     const THistoryPlace history = HistoryPlaceOf(*m_dm);
     setup.writeHistory = [history](const PaymentTarget& target, const QString& note, QString* error) {

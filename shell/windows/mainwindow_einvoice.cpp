@@ -36,7 +36,7 @@ const QString kReadItem = QStringLiteral("E-factuur inlezen");
 // The seller of the administration's profile.
 UblSeller SellerOfProfile(TDatabase& db, const QString& administration)
 {
-    const QMap<QString, QString> p = ProfileValues(ProfileOf(db.sql(), administration));
+    const QMap<QString, QString> p = ProfileValues(OwnProfileOf(db.sql(), administration));
     const auto value = [&p](const char* column) {
         for (auto it = p.begin(); it != p.end(); ++it)
             if (it.key().compare(QLatin1String(column), Qt::CaseInsensitive) == 0)

@@ -14,6 +14,7 @@
 #include "foundation/homefolder.h"
 #include "mailing/emailtemplate.h"
 #include "mailing/windows/emaildesigner.h"
+#include "reports/windows/templateselector.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ void TfrmMain::EnterEmailDesigner()
     TEmailDesignerSetup setup;
     setup.folder = EmailTemplateFolder(ProgramFolder());
     setup.contacts = m_dm->tabContacts;
+    // "Open" chooses in the template selector, without sending.
+    setup.chooseTemplate = [](QWidget*, const QString&) {
+        QString name;
+        ChooseTemplate(4, 4, false, &name);
+        return name;
+    };
     m_emailDesigner = new TfrmEmailDes(setup, host);
     host->layout()->addWidget(m_emailDesigner);
     connect(m_emailDesigner, &TfrmEmailDes::captionChanged, this, [this](const QString& file) {

@@ -22,6 +22,7 @@
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "mailing/libreoffice.h"
+#include "mailing/mergetext.h"
 #include "mailing/windows/wordfieldspalette.h"
 #include "mailing/wordmerge.h"
 #include "mailing/wordtemplates.h"
@@ -104,14 +105,22 @@ void TfrmMain::MergeWordTemplate(const QString& templatePath, bool fromWordProce
     if (job.rows.isEmpty())
         return;
     job.contacts = view;
-    job.profile = ProfileFieldValues(ProfileOf(m_dm->Database()->sql(), m_admin->Name(), QStringLiteral("shared.profiles")));
+    job.profile = ProfileFieldValues(OwnProfileOf(m_dm->Database()->sql(), m_admin->Name(), QStringLiteral("shared.profiles")));
     job.administrationFolder = m_dm->AdministrationFolder();
     job.programFolder = ProgramFolder();
     job.saveInContactFolder = ReadSettingBool(m_admin->AdminIni(), QStringLiteral("LBWORDSAVE"));
     job.writeHistory = ReadSettingBool(m_admin->AdminIni(), QStringLiteral("LBWORD"));
     job.history = HistoryPlaceOf(*m_dm);
-    // The address block ("X_ABLOK") is merged by the e-mail merge's MergeText once it is
-    // plugged in here; until then ABLOK bookmarks stay as they are.
+    // The address block ("X_ABLOK") follows the e-mail merge's placeholder rules.
+    const TMergeProfile mergeProfile = TMergeProfile::Load(*m_dm->Database(), m_admin->Name());
+    job.mergeAddressBlock = [mergeProfile](const QString& block, const TMergeContact& contact) {
+        const auto field = [&contact](const QString& name) {
+            QString value;
+            contact.values.Find(name, &value);
+            return value;
+        };
+        return MergeTextOf(block, field, mergeProfile);
+    };
     const TWordMergeResult result = RunWordMerge(job);
     Q_UNUSED(fromWordProcessor);  // LibreOffice's open documents are never closed by a merge
     const QString document = result.DocumentToOpen();

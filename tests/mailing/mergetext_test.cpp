@@ -3,7 +3,6 @@
 #include <QLocale>
 
 #include "mailing/contactmessage.h"
-#include "mailing/emailaddress.h"
 #include "mailing/mergetext.h"
 #include "mailingfixture.h"
 
@@ -75,37 +74,6 @@ TEST_F(MergeTextTest, WithoutContactOnlyProfileAndSystemFieldsMerge)
 {
     const TMergeProfile profile = TMergeProfile::Load(*db, QStringLiteral("acme"));
     EXPECT_EQ(MergeText(QStringLiteral("%%*company%%:%%ComName%%"), nullptr, profile, kNow), QStringLiteral("Acme NV:"));
-}
-
-TEST(EmailAddress, ValidityRule)
-{
-    const struct {
-        const char* address;
-        bool valid;
-    } cases[] = {
-        {"jan@peeters.be", true},
-        {"-jan@x.be", true},
-        {"_jan@x.be", true},
-        {"jan.peeters@x.co.uk", true},
-        {"", false},
-        {"jan@@x.be", false},
-        {"jan@x@y.be", false},
-        {"jan.x.be", false},
-        {"jan @x.be", false},
-        {"jan@x.be.", false},
-        {"jan@x.be-", false},
-        {".jan@x.be", false},
-        {"@jan.x.be", false},
-        {"[fax]@x.be", false},
-        {"jan@x.be\nBcc: all@x.be", false},
-        {"a@b.be\r", false},
-        {"a@b.be\tX", false},
-        {"a@b\x7f" "c.be", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsValidEmailAddress(QString::fromUtf8(c.address)), c.valid) << c.address;
-    EXPECT_FALSE(IsValidEmailAddress(QStringLiteral("a@b.be") + QChar(0x2028) + QStringLiteral("X:1")));
-    EXPECT_TRUE(IsValidEmailAddress(QStringLiteral("zoë@ünal.eu")));
 }
 
 TEST_F(MergeTextTest, PreparesOneMessagePerContact)

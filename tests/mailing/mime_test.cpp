@@ -141,6 +141,10 @@ TEST(MailAddress, ValidityRuleAndEntries)
         {QStringLiteral("jan.example.be"), false},       {QString(), false},
         {QStringLiteral("a@b.be\nX:1"), false},          {QStringLiteral("a@b.be\rX"), false},
         {QStringLiteral("a\t@b.be"), false},             {QStringLiteral("a<b@c.be"), false},
+        {QStringLiteral("[fax]@x.be"), false},           {QStringLiteral("jan@x.be-"), false},
+        {QStringLiteral("a@b\x7f" "c.be"), false},        {QStringLiteral("jan.peeters@x.co.uk"), true},
+        {QStringLiteral("a@b.be") + QChar(0x2028) + QStringLiteral("X:1"), false},
+        {QStringLiteral("zoë@ünal.eu"), true},
     };
     for (const auto& [address, valid] : addresses)
         EXPECT_EQ(IsValidMailAddress(address), valid) << address.toStdString();

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
@@ -82,6 +83,11 @@ TEST_F(WordCommands, ALetterToTheCurrentContactIsSavedLoggedAndReopenedFromTheHi
     Start();
     EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("btnLayoutWord"))->isHidden());
     ASSERT_TRUE(window->DataModule()->tabContacts->Locate(QStringLiteral("nummer"), 902));
+    // The letter's address block is the administration's, merged for the contact.
+    QFile block(DataFolder() + QStringLiteral("Demo/addressblok.dat"));
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.write("Ter attentie van %%ComName%%\r\n");
+    block.close();
     MergeFromTheFileMenu();
     EXPECT_TRUE(selectorCaption.startsWith(QStringLiteral("Microsoft Word sjablonen."))) << selectorCaption.toStdString();
     ASSERT_EQ(opened.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
@@ -90,6 +96,7 @@ TEST_F(WordCommands, ALetterToTheCurrentContactIsSavedLoggedAndReopenedFromTheHi
     EXPECT_EQ(QFileInfo(letter).absolutePath(), QFileInfo(DataFolder() + QStringLiteral("Demo/902")).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(letter).fileName().startsWith(QStringLiteral("Brief-")));
     EXPECT_TRUE(ZipEntryText(letter).contains(QStringLiteral("Peeters BV")));
+    EXPECT_TRUE(ZipEntryText(letter).contains(QStringLiteral("Ter attentie van Peeters BV")));
 
     // The history's "Word document openen" opens the same letter in LibreOffice.
     window->OpenHistory();
