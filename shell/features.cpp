@@ -17,7 +17,7 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::Exit, TFeature::History, TFeature::DocumentNumbering,
                            TFeature::DocumentTemplates, TFeature::Print, TFeature::BankStatements,
                            TFeature::SettingsDialog, TFeature::EInvoices,
-                           TFeature::CalendarPrint})
+                           TFeature::CalendarPrint, TFeature::Import})
             a[size_t(f)] = true;
         return a;
     }();
@@ -44,7 +44,7 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Openen", 28, TFeature::CardDesigner},
             {"Verwijderen", 28, TFeature::CardDesigner},
             {"&Exporteren", 169, TFeature::ImportExport},
-            {"&Importeren", 169, TFeature::ImportExport},
+            {"&Importeren", 169, TFeature::Import},
             {"Facturen (Verkoop)", 7, TFeature::SalesDocuments},
             {"Offertes", 7, TFeature::SalesDocuments},
             {"Bestelbons", 7, TFeature::SalesDocuments},

@@ -4,6 +4,7 @@
 #include "foundation/messages.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
+#include "intake/dbfsource.h"
 #include "intake/delimited.h"
 #include "intake/importrun.h"
 #include "intake/windows/currencydialog.h"
@@ -46,12 +47,12 @@ QString SeparatorCaption(QChar c)
 } // namespace
 
 TformImport::TformImport(TDatabase* db, const QString& table, const QString& administrationFolder, QWidget* parent)
-    : QDialog(parent), m_db(db), m_table(table), m_folder(administrationFolder)
+    : QDialog(parent), m_db(db), m_tableName(table), m_folder(administrationFolder)
 {
     if (!m_folder.isEmpty() && !m_folder.endsWith(u'/'))
         m_folder += u'/';
     if (m_db)
-        m_fields = TargetFieldsOf(*m_db, m_table);
+        m_fields = TargetFieldsOf(*m_db, m_tableName);
     Build(false);
 }
 
@@ -115,10 +116,12 @@ QWidget* TformImport::BuildSourcePage()
     fileRow->addWidget(m_file);
     fileRow->addWidget(browse);
     layout->addLayout(fileRow);
-    // Delimited text is the one kind of source this wizard reads.
+    m_table = new QRadioButton(Translate(NL("Dbase tabel")), page);
+    m_table->setObjectName(QStringLiteral("rbTable"));
     m_csv = new QRadioButton(Translate(NL("CSV")), page);
     m_csv->setObjectName(QStringLiteral("rbCSV"));
     m_csv->setChecked(true);
+    layout->addWidget(m_table);
     layout->addWidget(m_csv);
 
     auto* options = new QGroupBox(page);
@@ -148,8 +151,10 @@ QWidget* TformImport::BuildSourcePage()
     layout->addWidget(m_preview);
 
     connect(m_file, &QLineEdit::textChanged, this, [this] { UpdatePreview(); });
+    connect(m_table, &QRadioButton::toggled, options, [options](bool table) { options->setEnabled(!table); });
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, Translate(NL("Import")), m_file->text());
+        const QString filter = TableKind() ? QStringLiteral("Dbase (*.dbf)") : QString();
+        const QString file = QFileDialog::getOpenFileName(this, Translate(NL("Import")), m_file->text(), filter);
         if (!file.isEmpty())
             SetSourceFile(file);
     });
@@ -204,8 +209,21 @@ void TformImport::SetSourceFile(const QString& file)
     m_file->setText(file);
 }
 
+bool TformImport::TableKind() const
+{
+    return m_table->isChecked();
+}
+
 void TformImport::UpdatePreview()
 {
+    if (m_file->text().endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive))
+        m_table->setChecked(true);
+    else if (!m_file->text().isEmpty())
+        m_csv->setChecked(true);
+    if (TableKind()) {
+        m_preview->clear();
+        return;
+    }
     const QStringList lines = PreviewCsvLines(m_file->text());
     m_preview->setPlainText(lines.join(u'\n'));
     if (lines.isEmpty())
@@ -237,15 +255,30 @@ void TformImport::ShowPage(int page)
     }
 }
 
+std::unique_ptr<TImportSource> TformImport::MakeSource()
+{
+    QString error;
+    if (TableKind()) {
+        auto table = std::make_unique<TDbfSource>(m_file->text());
+        if (table->Open(&error))
+            return table;
+    } else {
+        auto text = std::make_unique<TCsvSource>(m_file->text(), Options());
+        if (text->Open(&error))
+            return text;
+    }
+    ShowNotice(error, false);
+    return nullptr;
+}
+
 bool TformImport::OpenSource()
 {
-    TCsvSource source(m_file->text(), Options());
-    QString error;
-    if (!source.Open(&error)) {
-        ShowNotice(error, false);
+    const std::unique_ptr<TImportSource> source = MakeSource();
+    if (!source)
         return false;
-    }
-    m_sourceNames = source.FieldNames();
+    m_sourceNames = source->FieldNames();
+    m_sourceTypes = source->FieldTypes();
+    m_sourceRecords = source->RecordCount();
     return true;
 }
 
@@ -309,7 +342,7 @@ void TformImport::OpenDropDown(int row, int column)
     if (m_delimited)
         m_dropDown->addItems({Translate(NL("Ja")), Translate(NL("Nee"))});
     else
-        m_dropDown->addItems(LinkChoices(m_rows.at(row), column == kLinkB, m_sourceNames, {}, false));
+        m_dropDown->addItems(LinkChoices(m_rows.at(row), column == kLinkB, m_sourceNames, m_sourceTypes, TableKind()));
     if (m_dropDown->count() > 0)
         m_dropDown->setCurrentRow(0);
     const QRect cell = m_links->visualRect(m_links->model()->index(row, column));
@@ -438,17 +471,14 @@ void TformImport::RunImport()
 {
     const QString checkField = m_useCheck->isChecked() ? m_checkField->currentText() : QString();
     const QString file = m_file->text();
-    if (Ask(ImportConfirmation(file, checkField, false, 0), false) != AskFirst)
+    if (Ask(ImportConfirmation(file, checkField, TableKind(), m_sourceRecords), false) != AskFirst)
         return;
-    TCsvSource source(file, Options());
-    QString error;
-    if (!m_db || !source.Open(&error)) {
-        ShowNotice(error, false);
+    const std::unique_ptr<TImportSource> source = m_db ? MakeSource() : nullptr;
+    if (!source)
         return;
-    }
     ImportPlan plan;
-    plan.table = m_table;
-    plan.links = LinksOfRows(m_rows, source.FieldNames());
+    plan.table = m_tableName;
+    plan.links = LinksOfRows(m_rows, source->FieldNames());
     plan.duplicateField = checkField;
     plan.caption = Translate(NL("Importeren vanuit ")) + QFileInfo(file).fileName();
     setWindowTitle(plan.caption);
@@ -456,7 +486,7 @@ void TformImport::RunImport()
     run.SetDuplicateResolver([this](QList<DuplicateRow>* rows) { return TDBL::Resolve(rows, this); });
     run.SetCurrencyChooser(
         [this](const QString& code, const QStringList& known) { return TfrmMuntDlg::Choose(code, known, this); });
-    const ImportOutcome outcome = run.Run(source, plan);
+    const ImportOutcome outcome = run.Run(*source, plan);
     m_result = outcome.ok ? outcome.imported : 0;
     QDialog::accept();
     ShowNotice(ImportOutcomeMessage(outcome), false);
@@ -465,21 +495,18 @@ void TformImport::RunImport()
 void TformImport::RunDelimited()
 {
     const QString file = m_file->text();
-    if (Ask(ImportConfirmation(file, QString(), false, 0), false) != AskFirst)
+    if (Ask(ImportConfirmation(file, QString(), TableKind(), m_sourceRecords), false) != AskFirst)
         return;
-    const QString output = DelimitedOutputFile(false, m_administrationName, m_folder);
-    TCsvSource source(file, Options());
-    QString error;
-    if (output.isEmpty() || !source.Open(&error)) {
-        ShowNotice(error, false);
+    const QString output = DelimitedOutputFile(TableKind(), m_administrationName, m_folder);
+    const std::unique_ptr<TImportSource> source = output.isEmpty() ? nullptr : MakeSource();
+    if (!source)
         return;
-    }
     QList<int> fields;
     for (int i = 0; i < m_use.size(); ++i)
         if (m_use.at(i))
             fields.append(i);
     const DelimitedOutcome outcome =
-        WriteDelimited(source, fields, output, Translate(NL("Importeren vanuit ")) + QFileInfo(file).fileName());
+        WriteDelimited(*source, fields, output, Translate(NL("Importeren vanuit ")) + QFileInfo(file).fileName());
     if (!outcome.ok) {
         ShowNotice(outcome.error, false);
         return;

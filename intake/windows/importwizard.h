@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
+
 #include "intake/csvsource.h"
 #include "intake/linkplan.h"
 
@@ -53,6 +55,9 @@ private:
     void Next();
     void Previous();
     bool OpenSource();
+    // The chosen file as a source, opened; null with the message shown when it cannot be read.
+    std::unique_ptr<TImportSource> MakeSource();
+    bool TableKind() const;
     void FillLinkGrid();
     void ShowRow(int row);
     bool CanDropDown(int row, int column) const;
@@ -64,18 +69,21 @@ private:
     void RunDelimited();
 
     TDatabase* m_db = nullptr;
-    QString m_table;
+    QString m_tableName;
     QString m_folder;
     QString m_administrationName;
     bool m_delimited = false;
     int m_result = -1;
     QList<TargetField> m_fields;
     QStringList m_sourceNames;
+    QList<int> m_sourceTypes;
+    qint64 m_sourceRecords = 0;
     QList<LinkRow> m_rows;     // import: the link rows
     QList<bool> m_use;         // delimited: per source field, written or not
 
     QStackedWidget* m_pages = nullptr;
     QLineEdit* m_file = nullptr;
+    QRadioButton* m_table = nullptr;
     QRadioButton* m_csv = nullptr;
     QComboBox* m_separator = nullptr;
     QComboBox* m_qualifier = nullptr;

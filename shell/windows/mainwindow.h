@@ -254,6 +254,9 @@ public:
     // "Rekeninguittreksel inlezen" in module 7 (mainwindow_bankstatement.cpp): the file, then
     // the statement window; true when payments were booked.
     bool ReadBankStatement();
+    // File > Importeren (mainwindow_intake.cpp): the import wizard of libintake.so on the current
+    // table, refreshed when records came in; the records imported, -1 when nothing ran.
+    int mi_File_ImportClick();
     // Asks for the statement file; empty when cancelled. Tests stand in for the user here.
     std::function<QString()> chooseStatementFile;
     // Runs the statement window once its file is read (tests stand in for the user here).
@@ -398,6 +401,7 @@ private:
 
     // mainwindow_bankstatement.cpp: the bank statement command
     void ConnectBankStatementCommands();
+    void ConnectImportCommands();
     // A contact's account through the contact table and its rules.
     bool StoreContactAccount(qint64 contactId, const QString& account, QString* error);
 

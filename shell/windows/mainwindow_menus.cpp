@@ -496,6 +496,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectHistoryCommands();
     ConnectPrintCommands();
     ConnectBankStatementCommands();
+    ConnectImportCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

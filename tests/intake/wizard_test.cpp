@@ -10,9 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QFile>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+
+#include <shapefil.h>
 
 namespace {
 
@@ -218,4 +222,49 @@ TEST_F(WizardTest, NoLinksNoNextPage)
     Click("btnNext");
     EXPECT_EQ(Page(), 1);
     EXPECT_TRUE(messages.contains(QStringLiteral("Er zijn geen koppelingen gemaakt")));
+}
+
+TEST_F(WizardTest, ImportsADbaseTableWithItsCount)
+{
+    const QString file = tmp.path() + QStringLiteral("klanten.dbf");
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(file).constData(), "LDID/87");
+    DBFAddField(dbf, "NAME", FTString, 30, 0);
+    DBFAddField(dbf, "PLACE", FTString, 30, 0);
+    DBFAddNativeFieldType(dbf, "BIRTHDAY", 'D', 8, 0);
+    char rows[][3][10] = {{"Maes", "Li\xE8ge", "19800315"}, {"Wouters", "Lier", "19790102"}};
+    for (int r = 0; r < 2; ++r)
+        for (int f = 0; f < 3; ++f)
+            DBFWriteAttributeDirectly(dbf, r, f, rows[r][f]);
+    DBFClose(dbf);
+
+    wizard = std::make_unique<TformImport>(db.get(), QStringLiteral("Adressen"), Folder(QStringLiteral("Test")));
+    wizard->show();
+    wizard->SetSourceFile(file);
+    EXPECT_TRUE(Find<QRadioButton>("rbTable")->isChecked());
+    Click("btnNext");
+    ASSERT_EQ(Page(), 1) << messages.join(u'\n').toStdString();
+    QTableWidget* grid = Find<QTableWidget>("sgLinks");
+    EXPECT_EQ(grid->item(RowOf(QStringLiteral("Birthday")), 2)->text(), QStringLiteral("BIRTHDAY"));
+    // A date field is offered only date fields and texts.
+    grid->setCurrentCell(RowOf(QStringLiteral("CreatingDate")), 2);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QStringList offered;
+    for (int i = 0; i < wizard->DropDown()->count(); ++i)
+        offered.append(wizard->DropDown()->item(i)->text());
+    EXPECT_EQ(offered, QStringList({"NAME", "PLACE", "BIRTHDAY"}));
+    QTest::keyClick(wizard->DropDown(), Qt::Key_Escape);
+    grid->setCurrentCell(RowOf(QStringLiteral("C_VAT")), 2);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(wizard->DropDown()->count(), 2);  // the texts; no date
+    QTest::keyClick(wizard->DropDown(), Qt::Key_Escape);
+
+    Click("btnNext");
+    Click("btnNext");
+    EXPECT_TRUE(messages.contains(
+        QStringLiteral("Er zullen 2 records van het bestand <%1> worden ingelezen zonder controle").arg(file)))
+        << messages.join(u'\n').toStdString();
+    EXPECT_EQ(wizard->ImportResult(), 2);
+    EXPECT_EQ(Column(QStringLiteral("SELECT Name || '/' || Place || '/' || Birthday FROM Adressen WHERE Birthday IS NOT NULL "
+                                    "ORDER BY nummer")),
+              QStringList({"Maes/Liège/1980-03-15", "Wouters/Lier/1979-01-02"}));
 }
