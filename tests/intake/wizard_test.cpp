@@ -268,3 +268,33 @@ TEST_F(WizardTest, ImportsADbaseTableWithItsCount)
                                     "ORDER BY nummer")),
               QStringList({"Maes/Liège/1980-03-15", "Wouters/Lier/1979-01-02"}));
 }
+
+TEST_F(WizardTest, DelimitedModeWritesTheChosenFields)
+{
+    const QString file = WriteCsv("Name;Place;Notes\r\nPeeters;Gent;\"twee\r\nregels | x\"\r\nClaes;Brugge;\r\n");
+    wizard = std::make_unique<TformImport>(QStringLiteral("Test"), QString());
+    wizard->show();
+    wizard->SetSourceFile(file);
+    // The guess reads physical lines (line 3 holds no ";", line 1 no quote): the user picks.
+    Find<QComboBox>("comboVDel")->setCurrentIndex(0);
+    Find<QComboBox>("comboTDel")->setCurrentIndex(0);
+    Click("btnNext");
+    ASSERT_EQ(Page(), 1) << messages.join(u'\n').toStdString();
+    QTableWidget* grid = Find<QTableWidget>("sgLinks");
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("Ja"));
+    // Place is left out: "Nee" from its drop-down.
+    grid->setCurrentCell(1, 2);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QListWidget* list = wizard->DropDown();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), 2);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("Nee"));
+    Click("btnNext");
+    EXPECT_EQ(wizard->ImportResult(), 2);
+    QFile out(Folder(QStringLiteral("Test")) + QStringLiteral("import.txt"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("Peeters|twee<br>regels \xA6 x|\r\nClaes||\r\n"));
+}
