@@ -97,6 +97,15 @@ struct TImportRun::RunState
     double standardVat = 21.0;
     QString mainCurrency;
     CurrencyRates rates;
+    // The completion rules' columns, found once (-1 when the table lacks one).
+    enum class Target { Other, Contacts, Products } target = Target::Other;
+    struct
+    {
+        int comName, company, name, givenName, creatingDate;
+        int currency, vat, discount, amount, quantity, minimum, price, priceE, sPrice, sPriceE;
+        int lists, inList;
+    } completion{};
+    QString today;
 };
 
 TImportRun::TImportRun(TDatabase& db, const QString& administrationFolder)
@@ -194,6 +203,18 @@ bool TImportRun::Prepare(RunState& state, TImportSource& source, const ImportPla
     }
     state.mainCurrency = ReadSetting(ovra, QStringLiteral("MUNT"));
     state.rates = CurrencyRates::Load(DataFolder());
+
+    const auto column = [&](const char* name) { return state.columnOf.value(QLatin1String(name), -1); };
+    const QString tableName = Lower(plan.table);
+    state.target = tableName == u"adressen" ? RunState::Target::Contacts
+                   : tableName == u"products" ? RunState::Target::Products
+                                              : RunState::Target::Other;
+    state.completion = {column("comname"),    column("company"),    column("name"),       column("givenname"),
+                        column("creatingdate"), column("p_currency"), column("p_vat"),      column("p_discount"),
+                        column("p_amount"),   column("p_quantity"), column("p_minimum"),  column("p_price"),
+                        column("p_pricee"),   column("p_sprice"),   column("p_spricee"),  column("lists"),
+                        column("inlist")};
+    state.today = QDate::currentDate().toString(Qt::ISODate);
     return true;
 }
 
@@ -251,39 +272,34 @@ void TImportRun::Store(RunState& state, QVariantList* row, int column, const QVa
 
 void TImportRun::Complete(RunState& state, QVariantList* row)
 {
-    const auto column = [&](const char* name) { return state.columnOf.value(QLatin1String(name), -1); };
-    const auto isNull = [&](int c) { return c >= 0 && (row->at(c).isNull() || row->at(c).toString().isEmpty()); };
-    const auto setIfNull = [&](int c, const QVariant& value) {
-        if (isNull(c))
-            (*row)[c] = value;
+    const auto& c = state.completion;
+    const auto isNull = [&](int column) {
+        return column >= 0 && (row->at(column).isNull() || row->at(column).toString().isEmpty());
     };
-    const QString table = Lower(state.plan.table);
-    if (table == u"adressen") {
-        const int comName = column("comname");
-        if (comName >= 0) {
+    const auto setIfNull = [&](int column, const QVariant& value) {
+        if (isNull(column))
+            (*row)[column] = value;
+    };
+    if (state.target == RunState::Target::Contacts) {
+        if (c.comName >= 0) {
             QStringList parts;
-            for (const char* name : {"company", "name", "givenname"}) {
-                const int c = column(name);
-                if (c >= 0 && !isNull(c))
-                    parts.append(row->at(c).toString());
-            }
-            QString joined = parts.join(u' ').trimmed();
-            const int size = state.fields.at(comName).size;
-            (*row)[comName] = joined.left(size > 0 ? qMin(size, 99) : 99);
+            for (const int column : {c.company, c.name, c.givenName})
+                if (column >= 0 && !isNull(column))
+                    parts.append(row->at(column).toString());
+            const QString joined = parts.join(u' ').trimmed();
+            const int size = state.fields.at(c.comName).size;
+            (*row)[c.comName] = joined.left(size > 0 ? qMin(size, 99) : 99);
         }
-        setIfNull(column("creatingdate"), QDate::currentDate().toString(Qt::ISODate));
-    } else if (table == u"products") {
-        const int currency = column("p_currency");
-        setIfNull(currency, state.mainCurrency);
-        setIfNull(column("p_vat"), state.standardVat);
-        for (const char* name : {"p_discount", "p_amount", "p_quantity", "p_minimum"})
-            setIfNull(column(name), 0);
-        const QString code = currency >= 0 ? row->at(currency).toString() : state.mainCurrency;
+        setIfNull(c.creatingDate, state.today);
+    } else if (state.target == RunState::Target::Products) {
+        setIfNull(c.currency, state.mainCurrency);
+        setIfNull(c.vat, state.standardVat);
+        for (const int column : {c.discount, c.amount, c.quantity, c.minimum})
+            setIfNull(column, 0);
+        const QString code = c.currency >= 0 ? row->at(c.currency).toString() : state.mainCurrency;
         const int rateRow = state.rates.IndexOf(code);
         const double rate = rateRow >= 0 ? ReadImportNumber(state.rates.At(rateRow).rate).value_or(0.0) : 0.0;
-        for (const auto& [price, euro] : {std::pair{"p_price", "p_pricee"}, std::pair{"p_sprice", "p_spricee"}}) {
-            const int from = column(price);
-            const int to = column(euro);
+        for (const auto& [from, to] : {std::pair{c.price, c.priceE}, std::pair{c.sPrice, c.sPriceE}}) {
             if (from < 0 || to < 0 || isNull(from) || !isNull(to))
                 continue;
             // Without a usable rate the euro price stays empty: never 0, never infinite.
@@ -295,8 +311,8 @@ void TImportRun::Complete(RunState& state, QVariantList* row)
             (*row)[to] = row->at(from).toDouble() / rate;
         }
     }
-    setIfNull(column("lists"), QStringLiteral("0"));
-    setIfNull(column("inlist"), 0);
+    setIfNull(c.lists, QStringLiteral("0"));
+    setIfNull(c.inList, 0);
 }
 
 bool TImportRun::HandleRecord(RunState& state, const QVariantList& values, QString* error)
