@@ -52,7 +52,8 @@ void WriteContacts(const QString& file)
 // The import of the file into the administration's contacts, restored from pristine first.
 double ImportMs(const QString& folder, const QString& pristine, const QString& csv, const QString& check)
 {
-    QFile::remove(folder + QStringLiteral("admin.sqlite"));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(folder + QStringLiteral("admin.sqlite") + QLatin1String(suffix));
     QFile::copy(pristine, folder + QStringLiteral("admin.sqlite"));
     QString error;
     std::unique_ptr<TDatabase> db =
