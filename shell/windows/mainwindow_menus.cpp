@@ -498,6 +498,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectPrintCommands();
     ConnectBankStatementCommands();
     ConnectWordCommands();
+    ConnectImportCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)
