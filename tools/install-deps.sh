@@ -14,6 +14,7 @@ packages=(
   dpkg-dev desktop-file-utils appstream
   libqrencode-dev zbar-tools
   default-jre-headless libsaxonhe-java
+  libshp-dev pxlib-dev python3
 )
 
 missing=()
