@@ -17,7 +17,7 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::Exit, TFeature::History, TFeature::DocumentNumbering,
                            TFeature::DocumentTemplates, TFeature::Print, TFeature::BankStatements,
                            TFeature::SettingsDialog, TFeature::EInvoices,
-                           TFeature::CalendarPrint})
+                           TFeature::CalendarPrint, TFeature::Export})
             a[size_t(f)] = true;
         return a;
     }();
@@ -43,7 +43,7 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Nieuw", 28, TFeature::CardDesigner},
             {"Openen", 28, TFeature::CardDesigner},
             {"Verwijderen", 28, TFeature::CardDesigner},
-            {"&Exporteren", 169, TFeature::ImportExport},
+            {"&Exporteren", 169, TFeature::Export},
             {"&Importeren", 169, TFeature::ImportExport},
             {"Facturen (Verkoop)", 7, TFeature::SalesDocuments},
             {"Offertes", 7, TFeature::SalesDocuments},

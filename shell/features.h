@@ -38,6 +38,7 @@ enum class TFeature {
     CalendarPrint,    // the calendar's agenda lists through the print pipeline
     BankStatements,   // reading bank statements and booking their payments
     EInvoices,        // saving and reading Peppol e-invoices in the documents module
+    Export,           // the current list to a text file, a dBase or a Paradox table
     Count
 };
 
