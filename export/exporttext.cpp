@@ -106,16 +106,20 @@ QString TextExportLines::DisplayText(int field, const QVariant& value) const
 
 QString TextExportLines::Cell(const QString& text) const
 {
+    // Separator and qualifier are single characters.
     QString cell = text;
-    if (m_qualifier.isEmpty() && m_separator == QLatin1String(" "))
+    const QChar separator = m_separator.at(0);
+    if (m_qualifier.isEmpty() && separator == QLatin1Char(' '))
         cell.replace(QLatin1Char(' '), QLatin1Char('_'));
     if (!m_qualifier.isEmpty()) {
-        cell.replace(m_qualifier, m_qualifier + m_qualifier);
-        return m_qualifier + cell + m_qualifier;
+        const QChar qualifier = m_qualifier.at(0);
+        if (cell.contains(qualifier))
+            cell.replace(qualifier, m_qualifier + m_qualifier);
+        return qualifier + cell + qualifier;
     }
     // Without a qualifier a value holding the separator or a double quote would shift the
     // columns: it is enclosed in double quotes, as RFC 4180 does.
-    if (cell.contains(m_separator) || cell.contains(QLatin1Char('"'))) {
+    if (cell.contains(separator) || cell.contains(QLatin1Char('"'))) {
         cell.replace(QLatin1String("\""), QLatin1String("\"\""));
         return QLatin1Char('"') + cell + QLatin1Char('"');
     }
