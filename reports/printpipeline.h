@@ -9,8 +9,11 @@
 #include <functional>
 #include <memory>
 
+class ProductCatalog;
+class ReportTableSource;
 class TDatabase;
 class Tdm;
+struct FactuurSetup;
 
 // The print pipeline: a template bound to the data of a list number, printed or previewed;
 // after a real print the history entries and the lock of a printed document.
@@ -129,6 +132,38 @@ int PrintSalesDocuments(Tdm& dm, const QList<int>& documentIds, int listedType, 
 // (the printed document an e-invoice carries). Saving it is no print: no history, no lock.
 // False with the reason in *error (no standard template, a template that does not load).
 bool PrintDocumentPdf(Tdm& dm, int documentId, QByteArray* pdf, QString* error);
+
+// Sales documents printed one after another. What stays the same between them is read once,
+// when first needed: the settings files, the profile, each template (parsed, its logo placed),
+// the print query and its scratch tables. One batch serves one run of documents and then
+// goes, so a setting changed meanwhile counts from the next run; a single print is a batch
+// of one.
+class DocumentPrintBatch
+{
+public:
+    explicit DocumentPrintBatch(Tdm& dm);
+    ~DocumentPrintBatch();
+    DocumentPrintBatch(const DocumentPrintBatch&) = delete;
+    DocumentPrintBatch& operator=(const DocumentPrintBatch&) = delete;
+
+    // As DocumentPrintSettingsOf.
+    DocumentPrintSettings SettingsOf(int documentId, int listedType);
+    // As PreparePrint, for list 7.
+    std::unique_ptr<PreparedPrint> Prepare(const PrintRequest& request, QString* reason = nullptr);
+    // As PrintDocumentPdf.
+    bool Pdf(int documentId, QByteArray* pdf, QString* error);
+
+private:
+    std::shared_ptr<const ReportTemplate> Template(int kind, const QString& name, QString* reason);
+    const FactuurSetup& Setup();
+
+    Tdm& m_dm;
+    std::unique_ptr<FactuurSetup> m_setup;
+    std::shared_ptr<ReportTableSource> m_profile;
+    std::unique_ptr<ProductCatalog> m_catalog;
+    QList<QPair<QString, std::shared_ptr<const ReportTemplate>>> m_templates;  // by file
+    bool m_queryReady = false;
+};
 
 // Locks the document through the data module's document table (stock and points with it),
 // leaving the table on the record it was on.

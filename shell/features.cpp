@@ -18,7 +18,7 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::DocumentTemplates, TFeature::Print, TFeature::BankStatements,
                            TFeature::SettingsDialog, TFeature::EInvoices,
                            TFeature::CalendarPrint, TFeature::WordMerge,
-                           TFeature::EmailDesigner, TFeature::Import})
+                           TFeature::EmailDesigner, TFeature::Import, TFeature::Export})
             a[size_t(f)] = true;
         return a;
     }();
@@ -44,7 +44,7 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Nieuw", 28, TFeature::CardDesigner},
             {"Openen", 28, TFeature::CardDesigner},
             {"Verwijderen", 28, TFeature::CardDesigner},
-            {"&Exporteren", 169, TFeature::ImportExport},
+            {"&Exporteren", 169, TFeature::Export},
             {"&Importeren", 169, TFeature::Import},
             {"Facturen (Verkoop)", 7, TFeature::SalesDocuments},
             {"Offertes", 7, TFeature::SalesDocuments},

@@ -28,7 +28,6 @@ enum class TFeature {
     Replace,
     History,
     Print,            // printing and preview of documents and lists
-    ImportExport,
     Explorer,         // the explorer grid and its commands
     CharacterMap,
     AddressBlock,
@@ -39,6 +38,7 @@ enum class TFeature {
     BankStatements,   // reading bank statements and booking their payments
     EInvoices,        // saving and reading Peppol e-invoices in the documents module
     Import,           // File > Importeren through libintake.so
+    Export,           // the current list to a text file, a dBase or a Paradox table
     Count
 };
 
