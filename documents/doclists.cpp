@@ -286,9 +286,9 @@ DocumentValueSql DocumentValueExpressions(bool vatInclusive)
     return {v, e, v + QStringLiteral(" * ") + kCoef, e + QStringLiteral(" * ") + kCoef};
 }
 
-QStringList ContactColumns(TDatabase& db)
+QList<TColumnInfo> ContactColumnInfo(TDatabase& db)
 {
-    QStringList columns;
+    QList<TColumnInfo> columns;
     for (const TColumnInfo& column : TableColumnInfo(db, QStringLiteral("Adressen"))) {
         const int type = DataTypeOfDeclared(column.declaredType);
         if (type == dtMemo || type == dtGraphic || type == dtBlob)
@@ -296,8 +296,16 @@ QStringList ContactColumns(TDatabase& db)
         if (column.name.compare(QStringLiteral("LISTS"), Qt::CaseInsensitive) == 0
             || column.name.compare(QStringLiteral("INLIST"), Qt::CaseInsensitive) == 0)
             continue;
-        columns.append(QStringLiteral("a.") + QuoteIdentifier(column.name));
+        columns.append(column);
     }
+    return columns;
+}
+
+QStringList ContactColumns(TDatabase& db)
+{
+    QStringList columns;
+    for (const TColumnInfo& column : ContactColumnInfo(db))
+        columns.append(QStringLiteral("a.") + QuoteIdentifier(column.name));
     return columns;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 class TDatabase;
+struct TColumnInfo;
 
 // The lists over many documents: list numbers, their titles, template numbers and window
 // groups, and the text of each list's query. Window-free; the query texts are run by a
@@ -68,8 +70,9 @@ struct DocumentValueSql
 DocumentValueSql DocumentValueExpressions(bool vatInclusive);
 
 // The contacts table's columns a list shows (no memo, picture, LISTS or INLIST), quoted with
-// the alias "a.".
+// the alias "a.", and the same columns as the table declares them.
 QStringList ContactColumns(TDatabase& db);
+QList<TColumnInfo> ContactColumnInfo(TDatabase& db);
 
 // The query of a list number that reads the stored tables (not 89, 101 or 102, which are
 // built over scratch tables by PrepareScratchList); empty lines for a number without one.

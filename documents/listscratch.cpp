@@ -3,7 +3,8 @@
 #include "data/engine/connection.h"
 #include "data/engine/engine_statement.h"
 #include "data/engine/query.h"
-#include "data/engine/scratch.h"
+#include "data/engine/catalog.h"
+#include "data/engine/schema.h"
 #include "foundation/numbers.h"
 #include "foundation/settingsfile.h"
 #include "foundation/textutil.h"
@@ -27,19 +28,40 @@ void BindPeriod(TQuery& query, const QDate& from, const QDate& to)
     query.ParamByName(QStringLiteral("parEDate"))->SetValue(to);
 }
 
-bool Fill(TDatabase& db, const QString& sql, const QDate& from, const QDate& to, const QVariantMap& params,
-          const QString& table, QString* error)
+// A scratch column: its name and declared type, so the list reads dates as dates.
+struct ScratchColumn
 {
-    TQuery query;
-    query.SetDatabase(&db);
-    query.SetSql(sql);
-    BindPeriod(query, from, to);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.ParamByName(it.key())->SetValue(it.value());
-    const bool ok = FillScratchTable(db, 0, query, 1, error, table);
+    QString name;
+    QString declared;
+};
+
+QString Declared(int dataType, int size = 0)
+{
+    return DeclaredTypeOf(dataType, size);
+}
+
+// Rebuilds temp.<table> with the columns and fills it by one INSERT ... SELECT with the values
+// bound in the order their parameters appear; a failure leaves no table behind.
+bool FillScratch(TDatabase& db, const QString& table, const QList<ScratchColumn>& columns, const QString& select,
+                 const QVariantList& binds, QString* error)
+{
+    const QString name = QStringLiteral("temp.") + QuoteIdentifier(table);
+    QStringList declared;
+    for (const ScratchColumn& column : columns)
+        declared.append(QuoteIdentifier(column.name) + QLatin1Char(' ') + column.declared);
+    const bool ok = db.Exec(QStringLiteral("DROP TABLE IF EXISTS ") + name, {}, error)
+                    && db.Exec(QStringLiteral("CREATE TEMP TABLE ") + QuoteIdentifier(table) + QStringLiteral(" (")
+                                   + declared.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                               {}, error)
+                    && db.Exec(QStringLiteral("INSERT INTO ") + name + QLatin1Char(' ') + select, binds, error);
     if (!ok)
-        db.Exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + QuoteIdentifier(table));
+        db.Exec(QStringLiteral("DROP TABLE IF EXISTS ") + name);
     return ok;
+}
+
+QVariantList PeriodBinds(const QDate& from, const QDate& to)
+{
+    return from.isValid() ? QVariantList{from, to} : QVariantList{};
 }
 
 ScratchListResult VatListing(TDatabase& db, const QDate& from, const QDate& to, const ScratchListSettings& settings)
@@ -67,9 +89,14 @@ ScratchListResult VatListing(TDatabase& db, const QDate& from, const QDate& to, 
                         + QStringLiteral(", v.SUMEURO, v.SUMVAL, v.SUMVALINC, v.SUMEURINC, v.VATVAL, v.VATEUR FROM (")
                         + perNumber + QStringLiteral(") v JOIN Adressen a ON a.nummer = v.cid WHERE v.SUMEURO > :parLimit");
     ScratchListResult result;
-    const QVariantMap params{{QStringLiteral("parPrefix"), NormalisedVatNumber(settings.vatPrefix)},
-                             {QStringLiteral("parLimit"), settings.vatThreshold}};
-    if (!Fill(db, sql, from, to, params, VatListingTable(), &result.error))
+    QList<ScratchColumn> columns;
+    for (const TColumnInfo& column : ContactColumnInfo(db))
+        columns.append({column.name, column.declaredType});
+    for (const char* sum : {"SUMEURO", "SUMVAL", "SUMVALINC", "SUMEURINC", "VATVAL", "VATEUR"})
+        columns.append({QLatin1String(sum), Declared(dtFloat)});
+    const QVariantList binds =
+        PeriodBinds(from, to) + QVariantList{NormalisedVatNumber(settings.vatPrefix), settings.vatThreshold};
+    if (!FillScratch(db, VatListingTable(), columns, sql, binds, &result.error))
         return result;
     result.ok = true;
     result.query.contactColumns = int(contacts.size());
@@ -122,7 +149,23 @@ ScratchListResult DayBook(TDatabase& db, int number, const QDate& from, const QD
              + QStringLiteral(" GROUP BY f.F_ID) d");
 
     ScratchListResult result;
-    if (!Fill(db, outer, from, to, {}, DayBookTable(), &result.error))
+    QList<ScratchColumn> columns = {{QStringLiteral("F_ID"), Declared(dtInteger)},
+                                    {QStringLiteral("F_FACNR"), Declared(dtText, 12)},
+                                    {QStringLiteral("F_FACDATE"), Declared(dtDate)},
+                                    {QStringLiteral("F_CID"), Declared(dtInteger)},
+                                    {QStringLiteral("F_DISCOUNT"), Declared(dtFloat)},
+                                    {QStringLiteral("F_FREE"), Declared(dtText, 30)},
+                                    {QStringLiteral("F_CURRENCY"), Declared(dtText, 5)},
+                                    {QStringLiteral("F_TYPE"), Declared(dtInteger)},
+                                    {QStringLiteral("FLX_AMOUNT"), Declared(dtFloat)},
+                                    {QStringLiteral("FLX_VAT"), Declared(dtFloat)}};
+    if (purchases) {
+        columns.append({QStringLiteral("FLX_AFKOEF"), Declared(dtFloat)});
+        columns.append({QStringLiteral("FLX_AFSOORT"), Declared(dtInteger)});
+    }
+    for (const char* base : {"T00", "T06", "T12", "T21"})
+        columns.append({QLatin1String(base), Declared(dtFloat)});
+    if (!FillScratch(db, DayBookTable(), columns, outer, PeriodBinds(from, to), &result.error))
         return result;
 
     // Lines at another rate are named, so the totals are never quietly short.

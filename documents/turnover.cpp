@@ -116,9 +116,16 @@ bool FillTurnover(TDatabase& db, const QDate& from, const QDate& to, TurnoverGro
         rows.append({QVariant(), QStringLiteral("EUR"), true, 1, 0.0, 0.0, TurnoverGroupDate(day, grouping), label,
                      from.daysTo(day)});
     }
-    for (const QVariantList& row : rows) {
-        if (!db.Exec(insert, row, error))
-            return Fail(db, true, error, QString());
+    {
+        // One prepared statement for all rows: a year of days and documents.
+        TStatementCache::Lease statement = db.statements().Borrow(insert);
+        if (!statement.ok())
+            return Fail(db, true, error, statement.error());
+        for (const QVariantList& row : rows) {
+            statement->reset();
+            if (!statement->bindAll(row) || !statement->run())
+                return Fail(db, true, error, statement->error());
+        }
     }
     if (!db.Commit())
         return Fail(db, true, error, QStringLiteral("commit failed"));

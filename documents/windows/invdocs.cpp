@@ -473,15 +473,19 @@ bool TdlInvDocs::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (EndsTypeAhead(key->key())) {
-            if (!m_typed.isEmpty()) {
-                m_typed.clear();
-                setWindowTitle(m_title);
-            }
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const bool typing = !m_typed.isEmpty();
+            m_typed.clear();
+            setWindowTitle(m_title);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            // Enter or Esc after typing only end the search; otherwise Enter opens the row
+            // as a double-click does, and Esc closes the window.
+            if (typing && (enter || key->key() == Qt::Key_Escape))
+                return true;
+            if (enter) {
                 ActivateRow(m_grid->currentIndex().row());
                 return true;
             }
-            return key->key() == Qt::Key_Escape ? false : QDialog::eventFilter(watched, event);
+            return TfrmDefaultDialog::eventFilter(watched, event);
         }
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

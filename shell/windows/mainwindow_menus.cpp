@@ -496,6 +496,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectHistoryCommands();
     ConnectPrintCommands();
     ConnectBankStatementCommands();
+    ConnectDocumentListCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

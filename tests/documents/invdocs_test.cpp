@@ -213,6 +213,9 @@ TEST_F(InvDocsTest, TitleClicksSortAndTypingSearchesAhead)
     EXPECT_EQ(list.grid()->currentIndex().data().toString(), QStringLiteral("Beta"));
     QTest::keyClick(list.grid(), Qt::Key_Escape);
     EXPECT_EQ(list.windowTitle(), ListTitle(90));
+    EXPECT_TRUE(list.isVisible()) << "Esc after typing ends the search only";
+    QTest::keyClick(list.grid(), Qt::Key_Escape);
+    EXPECT_FALSE(list.isVisible());
 }
 
 TEST_F(InvDocsTest, DoubleClickOpensTheRowsDocumentById)
@@ -228,13 +231,17 @@ TEST_F(InvDocsTest, DoubleClickOpensTheRowsDocumentById)
     QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, second.center());
     // 90 orders by number: C1, F1, ...; the second row is F1, F_ID 1.
     EXPECT_EQ(opened, QList<qint64>({1}));
+    // Enter opens the current row as well: the first row is C1, F_ID 2.
+    list.grid()->setCurrentIndex(list.grid()->model()->index(0, 0));
+    QTest::keyClick(list.grid(), Qt::Key_Return);
+    EXPECT_EQ(opened, QList<qint64>({1, 2}));
 
     // Summarised rows are no document.
     list.choice()->choiceBox()->setCurrentIndex(4);
     ClickRadio(list.choice()->scopeButton(lsSummarised));
     ASSERT_EQ(list.ListNumber(), 81);
     list.ActivateRow(0);
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.size(), 2);
 }
 
 TEST_F(InvDocsTest, OpenDeliveryNotesAreAddedToTheInvoice)
