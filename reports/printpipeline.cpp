@@ -118,22 +118,6 @@ std::unique_ptr<ReportTableSource> CopiedRows(TQuery* query)
     return rows;
 }
 
-// The columns of the contacts table a products list shows: no memo, picture or membership.
-QStringList ContactListColumns(TDatabase& db)
-{
-    QStringList columns;
-    for (const TColumnInfo& column : TableColumnInfo(db, QStringLiteral("Adressen"))) {
-        const int type = DataTypeOfDeclared(column.declaredType);
-        if (type == dtMemo || type == dtGraphic || type == dtBlob)
-            continue;
-        if (column.name.compare(QStringLiteral("LISTS"), Qt::CaseInsensitive) == 0
-            || column.name.compare(QStringLiteral("INLIST"), Qt::CaseInsensitive) == 0)
-            continue;
-        columns.append(column.name);
-    }
-    return columns;
-}
-
 // The column of the table the user sorts by, as the table spells it; empty when it has none.
 QString CheckedColumn(TDatabase& db, const QString& table, const QString& name)
 {
@@ -411,17 +395,6 @@ QStringList TemplateNames(int kind)
 bool IsPrintableListNumber(int listNumber)
 {
     return listNumber == 1 || listNumber == 6 || listNumber == 7 || listNumber == 16 || listNumber == 100;
-}
-
-bool PrepareListData(Tdm& dm, int listNumber)
-{
-    if ((listNumber != 6 && listNumber != 16) || !dm.Database())
-        return false;
-    const QStringList contactColumns = ContactListColumns(*dm.Database());
-    dm.queProducts->Close();
-    dm.queProducts->SetSql(ProductSupplierSql(contactColumns, listNumber == 16));
-    dm.queProducts->SetTag(int(contactColumns.size()));
-    return true;
 }
 
 std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request, QString* reason)

@@ -2,6 +2,7 @@
 
 #include "reports/reportlayout.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,10 +34,13 @@ QStringList TemplateNames(int kind);
 // the current sales document (7) and the calendar's print table (100, filled beforehand).
 bool IsPrintableListNumber(int listNumber);
 
-// The text of the data module's products query for list number 6 (products with their
-// supplier) or 16 (products to order); its tag becomes the number of contact columns. False
-// for other numbers.
-bool PrepareListData(Tdm& dm, int listNumber);
+// The text of the data module's query of a list number: queProducts for 6 (products with
+// their supplier) and 16 (products to order), else queKlaFac (the lists over documents, see
+// reports/listdata.h); its tag becomes the number of contact columns. A start date that is
+// not valid means no period (the VAT listing and the day books take it themselves). False for
+// a list number without a query, which then shows no rows.
+bool PrepareListData(Tdm& dm, int listNumber, qint64 contact = 0, const QDate& end = QDate(),
+                     const QDate& start = QDate());
 
 // Which records a list of contacts or products covers.
 struct PrintScope

@@ -12,7 +12,7 @@ enum class TFeature {
     SalesDocuments,   // the document page, the listed types, new documents
     DocumentNumbering,// conversions between types, duplicating, closing consolidated invoices
     DocumentTemplates,// the template list and documents from templates
-    DocumentLists,    // document lists, turnover, invoicing years, the reorder list
+    DocumentLists,    // document lists, the period summary, the reorder list
     ProductPrice,     // the price calculator
     Calendar,
     Reminders,
@@ -39,6 +39,8 @@ enum class TFeature {
     EInvoices,        // saving and reading Peppol e-invoices in the documents module
     Import,           // File > Importeren through libintake.so
     Export,           // the current list to a text file, a dBase or a Paradox table
+    TurnoverGraph,    // the turnover dialog and its chart
+    InvoiceYears,     // hiding and restoring invoicing years
     Count
 };
 

@@ -436,6 +436,11 @@ private:
     // A contact's account through the contact table and its rules.
     bool StoreContactAccount(qint64 contactId, const QString& account, QString* error);
 
+    // mainwindow_doclists.cpp: the document lists, the period summary and the reorder list
+    void ConnectDocumentListCommands();
+    void ShowDocumentList(int listNumber);
+    void OpenListedDocument(qint64 documentId);
+
     TStartupServices m_services;
     StartupSettings m_settings;
     Tdm* m_dm = nullptr;

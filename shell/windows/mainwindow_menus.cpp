@@ -501,6 +501,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectBankStatementCommands();
     ConnectWordCommands();
     ConnectImportCommands();
+    ConnectDocumentListCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

@@ -428,7 +428,8 @@ TEST_F(PrintPipelineTest, ProductListsOfSuppliers)
     codes.removeAll(QString()); // the administration's first, empty product
     EXPECT_EQ(codes, QStringList({QStringLiteral("A2"), QStringLiteral("B1")}));
     EXPECT_FALSE(IsPrintableListNumber(70));
-    EXPECT_FALSE(PrepareListData(dm, 70));
+    EXPECT_TRUE(PrepareListData(dm, 70));
+    EXPECT_FALSE(PrepareListData(dm, 79)); // a number without a query
 }
 
 } // namespace
