@@ -222,7 +222,6 @@ void TGeneralPage::Load()
     if (TTable* profiles = services.profiles; profiles && services.database && !name.isEmpty()) {
         // Never another administration's row: a missing one is made first.
         StoreProfile(services.database->sql(), name, {});
-        m_profilesWereActive = profiles->Active();
         if (profiles->Active())
             profiles->Refresh();
         else
@@ -252,9 +251,7 @@ void TGeneralPage::Finish(bool accepted)
     if (!accepted)
         profiles->Cancel();
     m_source->SetDataSet(nullptr);
-    // Reports may have it open; it goes back to how the dialog found it.
-    if (!m_profilesWereActive)
-        profiles->Close();
+    profiles->Close();
 }
 
 // --- kalender

@@ -73,7 +73,6 @@ private:
     TfrmSettings& m_dialog;
     QLabel* m_heading = nullptr;
     TDataSource* m_source = nullptr;
-    bool m_profilesWereActive = false;
     TAdministrationsPage* m_administrations = nullptr;
 };
 
