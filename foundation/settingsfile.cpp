@@ -1,20 +1,13 @@
 #include "foundation/settingsfile.h"
 
+#include "foundation/settingsline.h"
+
 #include "foundation/numbers.h"
 #include "foundation/textfile.h"
 #include "foundation/textutil.h"
 
 
 namespace {
-
-// Whole-key match: MUNT must not take the line of MUNTOUD.
-bool LineHasKey(const QString& line, const QString& key)
-{
-    if (!line.startsWith(key, Qt::CaseInsensitive))
-        return false;
-    return line.size() == key.size() || line.at(key.size()) == QLatin1Char(' ')
-        || line.at(key.size()) == QLatin1Char('\t');
-}
 
 bool HasLineBreak(const QString& text)
 {
@@ -29,8 +22,8 @@ QString ReadSetting(const QString& file, const QString& key, bool* found)
     if (!key.isEmpty()) {
         const QStringList lines = LoadTextLines(file);
         for (const QString& line : lines) {
-            if (LineHasKey(line, key)) {
-                value = line.mid(key.size()).trimmed();
+            if (SettingLineHasKey(line, key)) {
+                value = SettingLineValue(line, key);
                 break;
             }
         }
@@ -63,7 +56,7 @@ bool WriteSetting(const QString& file, const QString& key, const QString& value)
     if (!LoadLinesForRewrite(file, &lines))
         return false;
     const QString entry = key + QLatin1Char(' ') + SingleLine(value);
-    ReplaceOrAppendLine(&lines, [&](const QString& line) { return LineHasKey(line, key); }, entry);
+    ReplaceOrAppendLine(&lines, [&](const QString& line) { return SettingLineHasKey(line, key); }, entry);
     return SaveTextLines(file, lines);
 }
 

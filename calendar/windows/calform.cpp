@@ -150,6 +150,14 @@ void TfrmCal::Report(const QString& error) const
     ShowNotice(error, false);
 }
 
+void TfrmCal::SetLook(const TCalendarLook& look)
+{
+    m_look = look;
+    m_grid->SetLook(m_look);
+    m_messagePanel->setVisible(m_look.messagePanel);
+    Rebuild();
+}
+
 void TfrmCal::Rebuild()
 {
     // A text being typed is kept, not dropped with the old grid.

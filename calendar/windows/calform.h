@@ -28,6 +28,9 @@ public:
 
     // Refills the day grid from the chosen days.
     void Rebuild();
+    // New colours, rings and message panel (the settings changed); the grid is redrawn.
+    void SetLook(const TCalendarLook& look);
+    const TCalendarLook& Look() const { return m_look; }
     // The ring colours of the days shown: grey where appointments are, light blue for today.
     void MarkRange(const QDate& last, const QDate& first);
     // Shows the day alone, with the first row of the time's hour current.

@@ -217,11 +217,9 @@ TBackupPage::TBackupPage(TfrmSettings& dialog)
 
 void TBackupPage::Load()
 {
-    const QString configured = ReadSetting(OvraIni(), QStringLiteral("BACKUPDIR"));
+    const QString configured = m_dialog.Value(QStringLiteral("BACKUPDIR")).toString();
     m_folder->setText(configured.isEmpty() ? ProgramFolder() + QStringLiteral("backup/") : configured);
-    // Ticked only for a stored "TRUE", as every flag of this dialog.
-    m_templates->setChecked(ReadSetting(OvraIni(), QStringLiteral("BACKUPTEMPLATES")).compare(
-                                QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0);
+    m_templates->setChecked(m_dialog.Value(QStringLiteral("BACKUPTEMPLATES")).toBool());
     ListArchives();
 }
 
@@ -231,8 +229,8 @@ bool TBackupPage::Save()
     const QString folder = CheckedBackupFolderSetting(m_folder->text(), &message);
     if (!message.isEmpty())
         ShowNotice(message, false);
-    WriteSetting(OvraIni(), QStringLiteral("BACKUPDIR"), folder);
-    WriteSetting(OvraIni(), QStringLiteral("BACKUPTEMPLATES"), BoolText(m_templates->isChecked()));
+    m_dialog.SetValue(QStringLiteral("BACKUPDIR"), folder);
+    m_dialog.SetValue(QStringLiteral("BACKUPTEMPLATES"), m_templates->isChecked());
     return true;
 }
 

@@ -3,9 +3,11 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -34,6 +36,7 @@ enum class DocumentAction;
 class TdlKiezer;
 class TdlNewAdmin;
 class TfrmSettings;
+struct TSettingsServices;
 class TdlProductPrice;
 class TCalendarStore;
 class TFactuur;
@@ -169,6 +172,10 @@ public:
     bool SwitchAdministration(const QString& name);
     // "Instellingen" (Ctrl+S) on the named page (Dutch caption), else the module's own.
     void OpenSettings(const QString& page = {});
+    // What OK in the settings changes at once (mainwindow_settings.cpp): the document engine,
+    // the currencies, the reminder timer, the calendar, the print query and the record rules.
+    void ApplySettings(const QMap<QString, QVariant>& before, const QMap<QString, QVariant>& after,
+                       double standardVat);
     // Runs the settings dialog once its pages are made (tests stand in for the user here).
     std::function<void(TfrmSettings& dialog)> runSettings;
     // Runs the new-administration dialog (tests stand in for the user here).
@@ -424,6 +431,8 @@ private:
     // mainwindow_close.cpp: closing and the end
     void CloseSteps();
     void EndSteps();
+    // mainwindow_settings.cpp: the settings dialog's files, folders and choosers.
+    void FillSettingsServices(TSettingsServices& services);
     void OnReminderTimer();
 
     // mainwindow_bankstatement.cpp: the bank statement command

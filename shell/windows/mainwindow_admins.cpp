@@ -140,6 +140,7 @@ void TfrmMain::OpenSettings(const QString& page)
     services.chooseFolder = [](QWidget* parent, const QString& current) {
         return QFileDialog::getExistingDirectory(parent, Translate(NL("Kies Back-Up folder")), current);
     };
+    FillSettingsServices(services);
     TfrmSettings dialog(services, this);
     dialog.AddStandardPages();
     dialog.ShowPage(!page.isEmpty() ? page : m_module == 5 ? NL("kalender") : m_module == 7 ? NL("facturen") : NL("algemeen"));
