@@ -5,6 +5,7 @@
 #include "foundation/textfile.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
+#include "mailing/mailsettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -165,20 +166,10 @@ bool TSettingsLines::Save(QString* error) const
     return false;
 }
 
-QString ReadMailPassword(const TSettingsLines& ovra)
-{
-    return ovra.Value(kMailPassword);
-}
-
-void WriteMailPassword(TSettingsLines& ovra, const QString& password)
-{
-    ovra.Set(kMailPassword, password);
-}
-
 QVariant ReadSettingValue(const TSettingsLines& file, const SettingKey& key)
 {
     bool found = false;
-    const QString text = key.key == kMailPassword ? ReadMailPassword(file) : file.Value(key.key, &found);
+    const QString text = key.key == kMailPassword ? ReadMailPassword(file.Path()) : file.Value(key.key, &found);
     found = found || !text.isEmpty();
     switch (key.kind) {
     case SettingKind::Text:
@@ -235,9 +226,8 @@ void PutSettingValues(TSettingsLines& file, const QList<SettingKey>& keys, const
         const auto value = values.constFind(key.key);
         if (value == values.constEnd())
             continue;
-        if (key.key == kMailPassword)
-            WriteMailPassword(file, value->toString());
-        else
+        // The password has its own store (TSettingsFiles::Save).
+        if (key.key != kMailPassword)
             file.Set(key.key, SettingText(key, *value));
     }
 }
@@ -267,6 +257,7 @@ bool TSettingsFiles::Load(const QString& ovraIni, const QString& adminIni, QStri
     const bool ok = ovra.Load(error) && admin.Load(error);
     ovraValues = ReadSettingValues(ovra, OvraSettingKeys());
     adminValues = ReadSettingValues(admin, AdminSettingKeys());
+    loadedMailPassword = ovraValues.value(kMailPassword).toString();
     return ok;
 }
 
@@ -281,11 +272,15 @@ bool TSettingsFiles::Save(QString* error)
     PutSettingValues(ovraNow, OvraSettingKeys(), ovraValues);
     if (!adminNow.Save(error) || !ovraNow.Save(error))
         return false;
-    if (!ReadMailPassword(ovraNow).isEmpty()
-        && !QFile::setPermissions(ovraNow.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        if (error)
-            *error = FillPlaceholders(Translate(NL("Bestand <%s> kan niet geschreven worden")), {ovraNow.Path()});
-        return false;
+    const QString password = ovraValues.value(kMailPassword).toString();
+    if (password != loadedMailPassword) {
+        if (!StoreMailPassword(ovraNow.Path(), password)) {
+            if (error)
+                *error = FillPlaceholders(Translate(NL("Bestand <%s> kan niet geschreven worden")), {ovraNow.Path()});
+            return false;
+        }
+        loadedMailPassword = password;
+        ovraNow.Load();
     }
     admin = adminNow;
     ovra = ovraNow;

@@ -66,9 +66,6 @@ private:
     QStringList m_lines;
 };
 
-// The mail password's one reader and writer, so a secret store can take it over here.
-QString ReadMailPassword(const TSettingsLines& ovra);
-void WriteMailPassword(TSettingsLines& ovra, const QString& password);
 
 // One key read by its rule.
 QVariant ReadSettingValue(const TSettingsLines& file, const SettingKey& key);
@@ -92,11 +89,14 @@ struct TSettingsFiles
     TSettingsLines admin;
     TSettingValues ovraValues;
     TSettingValues adminValues;
+    // The mail password as read; it is kept apart from the file (the desktop's secret store
+    // when one runs), so it is stored only when OK changes it.
+    QString loadedMailPassword;
 
     // Reads both files. False (with *error) when one exists but cannot be read.
     bool Load(const QString& ovraIni, const QString& adminIni, QString* error = nullptr);
     // Reads both files again, puts the values in and writes "admin.ini", then "ovra.ini".
-    // "ovra.ini" becomes readable by its owner only once it holds a mail password. False with
+    // The mail password goes to the mail settings' store. False with
     // *error naming the file at the first failure; nothing is reported as saved then.
     bool Save(QString* error = nullptr);
 };

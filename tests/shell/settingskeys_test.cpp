@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testfolder.h"
+#include "mailing/mailsettings.h"
 #include "shell/settingskeys.h"
 
 #include <QDir>
@@ -189,9 +190,7 @@ TEST_F(SettingsKeysTest, AFileWithAPasswordIsTheOwnersAlone)
     EXPECT_EQ(QFile::permissions(Ovra()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                                             | QFileDevice::WriteOther),
               QFileDevice::Permissions());
-    TSettingsLines again(Ovra());
-    ASSERT_TRUE(again.Load());
-    EXPECT_EQ(ReadMailPassword(again), QStringLiteral("s3cret"));
+    EXPECT_EQ(ReadMailPassword(Ovra()), QStringLiteral("s3cret"));
 }
 
 // The scaled file becomes the data folder's COMPANY_LOGO; the previous logo goes only when it
