@@ -437,6 +437,9 @@ private:
 
     // mainwindow_bankstatement.cpp: the bank statement command
     void ConnectBankStatementCommands();
+    // mainwindow_addressblock.cpp: Extra > "Adresblok"
+    void ConnectAddressBlockCommands();
+    void AddressBlockToClipboard();
     // mainwindow_word.cpp: the word-processor merge's commands
     void ConnectWordCommands();
     void ChooseWordTemplate();

@@ -499,6 +499,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectHistoryCommands();
     ConnectPrintCommands();
     ConnectBankStatementCommands();
+    ConnectAddressBlockCommands();
     ConnectWordCommands();
     ConnectImportCommands();
     ConnectDocumentListCommands();
