@@ -1,6 +1,7 @@
 #include "mainwindow_fixture.h"
 
 #include "data/dm.h"
+#include "data/engine/dataset.h"
 #include "data/engine/field.h"
 #include "data/engine/query.h"
 #include "data/engine/table.h"
@@ -29,6 +30,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -300,6 +302,71 @@ TEST_F(SettingsPagesTest, AddressBlockIsSavedWithPlaceholders)
     }, true));
     EXPECT_TRUE(LoadTextFile(window->DataModule()->AdministrationFolder() + QStringLiteral("addressblok.dat"))
                     .contains(QStringLiteral("%%*company%%")));
+}
+
+// Ctrl+S in a module opens the dialog on that module's page. The calendar's first-entry
+// question would otherwise be a modal window of its own on the way in.
+TEST_F(SettingsPagesTest, CtrlSOpensThePageOfTheModuleInUse)
+{
+    WriteSetting(OvraIni(), QStringLiteral("CALFIRSTTIME"), QStringLiteral("FALSE"));
+    ShowStartedWindow();
+    const struct {
+        const char* button;
+        int module;
+        const char* page;
+    } cases[] = {
+        {"btnMenuCalender", 5, "kalender"},
+        {"btnMenuFacs", 7, "facturen"},
+        {"btnMenuContacts", 1, "algemeen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        auto* button = window->findChild<QToolButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(window->CurrentModule(), c.module);
+        QString shown;
+        EXPECT_TRUE(WithSettings([&](TfrmSettings& dialog) { shown = Current(dialog); }, false));
+        EXPECT_EQ(shown, QString::fromUtf8(c.page));
+    }
+}
+
+// A new main currency reaches the products without a restart: the next product started with
+// Ctrl+N in the open explorer takes it, and the explorer shows it on the stored row.
+TEST_F(SettingsPagesTest, ANewProductAfterOkTakesTheNewMainCurrency)
+{
+    SaveTextLines(DataFolder() + QStringLiteral("EuroConvert.ini"),
+                  {QStringLiteral("EUR|1|2|"), QStringLiteral("BEF|40,3399|0|"), QStringLiteral("USD|1,08|2|")});
+    WriteSetting(OvraIni(), QStringLiteral("MUNT"), QStringLiteral("EUR"));
+    ShowStartedWindow();
+    window->SwitchModule(6);
+    ASSERT_EQ(window->CurrentModule(), 6);
+    EXPECT_TRUE(WithSettings([&](TfrmSettings& dialog) {
+        Show(dialog, "facturen");
+        auto* main = Find<QComboBox>(dialog, "cbMunt");
+        main->setFocus();
+        QTest::keyClicks(main, QStringLiteral("U"));
+        EXPECT_EQ(main->currentText(), QStringLiteral("USD"));
+    }, true));
+
+    TDataSet* data = window->Explorer()->DataSet();
+    TDBGridwListX* grid = window->Explorer()->Grid();
+    QApplication::setActiveWindow(window.get());
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(data->State(), TDataSetState::Insert);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Vijs"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(data->State(), TDataSetState::Browse);
+
+    auto* database = window->DataModule()->Database();
+    const QVariant id = database->Scalar(QStringLiteral("SELECT MAX(P_ID) FROM Products"));
+    EXPECT_EQ(database->Scalar(QStringLiteral("SELECT P_CURRENCY FROM Products WHERE P_ID = ?"), {id}).toString(),
+              QStringLiteral("USD"));
+    ASSERT_TRUE(data->Locate(QStringLiteral("P_ID"), id));
+    EXPECT_EQ(data->FieldByName(QStringLiteral("P_CURRENCY"))->AsString(), QStringLiteral("USD"));
 }
 
 } // namespace
