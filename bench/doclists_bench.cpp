@@ -2,13 +2,16 @@
 // 100,000 lines over three years; made in a temporary folder unless a home folder is given),
 // each beside its SQL run alone in the same run: the detailed list of all documents with its
 // totals (target under 200 ms), the day book and the VAT listing of a year (under 500 ms each),
-// turnover per day over a year with its zero rows (under 150 ms), a type-ahead key in the list
+// turnover per day over a year with its zero rows (under 150 ms), its chart drawn (under
+// 100 ms), a type-ahead key in the list
 // window (under 10 ms), and hiding and restoring a year (under 5 s each).
 //   doclists_bench [home] [administration]
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QChartView>
 #include <QFile>
+#include <QPixmap>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +30,9 @@
 #include "documents/invoiceyears.h"
 #include "documents/listscratch.h"
 #include "documents/listtotals.h"
+#include "documents/graphdata.h"
 #include "documents/turnover.h"
+#include "documents/windows/graph.h"
 #include "documents/windows/invdocs.h"
 #include "foundation/homefolder.h"
 #include "reports/listdata.h"
@@ -163,6 +168,29 @@ int main(int argc, char** argv)
         }));
     }
     Report("turnover per day over a year", Median(turnover), Median(turnoverPlain), 150);
+
+    // The turnover chart of that year per day drawn (the window built and painted once),
+    // beside the turnover SQL that feeds it.
+    std::vector<double> chart;
+    for (int run = 0; run < kRuns; ++run) {
+        TQuery rowsQuery;
+        rowsQuery.SetDatabase(&db);
+        rowsQuery.SetSql(TurnoverQuery(false));
+        if (!rowsQuery.Open())
+            Fail(rowsQuery.LastError());
+        const GraphData data = GraphDataOfTurnover(rowsQuery, QStringLiteral("Omzet per dag"), QString());
+        if (data.labels.size() < 365)
+            Fail(QStringLiteral("the chart has %1 days").arg(data.labels.size()));
+        chart.push_back(TimeMs([&] {
+            TfrmGraph graph(data);
+            graph.resize(1000, 600);
+            graph.chartView()->resize(960, 520);
+            const QPixmap drawn = graph.chartView()->grab();
+            if (drawn.isNull())
+                Fail(QStringLiteral("the chart was not drawn"));
+        }));
+    }
+    Report("turnover chart per day over a year drawn", Median(chart), Median(turnoverPlain), 100);
 
     // A type-ahead key in the list window of all documents, on the contact's name.
     TdlInvDocs::Options options;

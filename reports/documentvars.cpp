@@ -86,6 +86,21 @@ QString DocumentVars::groupValue(int group, const std::function<QString(int)>& v
     return value(group);
 }
 
+QVariant ListContextVar(const DocumentVarContext& context, int n)
+{
+    const auto date = [](const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); };
+    switch (n) {
+    case 60:
+        return date(context.periodFrom);
+    case 61:
+        return date(context.periodTo);
+    case 62:
+        return context.listTitle;
+    default:
+        return QString();
+    }
+}
+
 QVariant DocumentVars::var(int n) const
 {
     const DocumentTotals& t = m_document.Totals();
@@ -147,11 +162,9 @@ QVariant DocumentVars::var(int n) const
     case 51:
         return m_context.listedTypeSingular;
     case 60:
-        return m_context.periodFrom.isValid() ? QLocale().toString(m_context.periodFrom, QLocale::ShortFormat) : QString();
     case 61:
-        return m_context.periodTo.isValid() ? QLocale().toString(m_context.periodTo, QLocale::ShortFormat) : QString();
     case 62:
-        return m_context.listTitle;
+        return ListContextVar(m_context, n);
     case 63:
         return QString(QStringLiteral(",#0.") + Zeros(documentCurrency.decimals));
     case 109:

@@ -23,6 +23,21 @@ struct DocumentVarContext
     QString listTitle;          // VAR(62)
 };
 
+// VAR(60) to VAR(62) of the context; empty for any other number.
+QVariant ListContextVar(const DocumentVarContext& context, int n);
+
+// VAR(n) of a printed list over documents, which has no document of its own: only the
+// period and title of the list.
+class ListVars : public ReportVarProvider
+{
+public:
+    explicit ListVars(DocumentVarContext context) : m_context(std::move(context)) {}
+    QVariant var(int n) const override { return ListContextVar(m_context, n); }
+
+private:
+    DocumentVarContext m_context;
+};
+
 // The net value of the document's lines at a price category (0 the standard selling price),
 // or nothing when they cannot be priced.
 using CategoryValue = std::function<std::optional<double>(int category)>;

@@ -2,6 +2,7 @@
 
 #include "reports/documentprinttables.h"
 #include "reports/documentvars.h"
+#include "reports/listdata.h"
 #include "reports/datasetrowsource.h"
 #include "reports/printpictures.h"
 #include "reports/reportpaint.h"
@@ -102,7 +103,8 @@ std::unique_ptr<ReportTableSource> ReadRows(TDatabase& db, const QString& sql, c
 
 // The rows of an open query with their typed values, copied, so the query is closed before
 // anything is shown.
-std::unique_ptr<ReportTableSource> CopiedRows(TQuery* query)
+// The query's rows, copied; the query is closed unless `keepOpen` (a window still shows it).
+std::unique_ptr<ReportTableSource> CopiedRows(TQuery* query, bool keepOpen = false)
 {
     DataSetRowSource source(query);
     const QStringList columns = query->FieldNames();
@@ -114,7 +116,8 @@ std::unique_ptr<ReportTableSource> CopiedRows(TQuery* query)
             values.append(source.value(c));
         rows->appendRow(values);
     }
-    query->Close();
+    if (!keepOpen)
+        query->Close();
     return rows;
 }
 
@@ -289,8 +292,20 @@ struct PrintData
     std::unique_ptr<ReportRowSource> rows;
     std::shared_ptr<ReportTableSource> profile;
     std::unique_ptr<TFactuur> document;
-    std::unique_ptr<DocumentVars> vars;
+    std::unique_ptr<ReportVarProvider> vars;
 };
+
+// What VAR(60) to VAR(62) print: the document list window's period and the title of the
+// list last prepared.
+DocumentVarContext ListVarContext()
+{
+    DocumentVarContext context;
+    context.periodFrom = ListWindowPeriodFrom();
+    context.periodTo = ListWindowPeriodTo();
+    const int number = LastPreparedListNumber();
+    context.listTitle = number > 0 ? ListTitle(number) : QString();
+    return context;
+}
 
 void Tell(const QString& translated)
 {
@@ -394,7 +409,13 @@ QStringList TemplateNames(int kind)
 
 bool IsPrintableListNumber(int listNumber)
 {
-    return listNumber == 1 || listNumber == 6 || listNumber == 7 || listNumber == 16 || listNumber == 100;
+    return listNumber == 1 || listNumber == 6 || listNumber == 7 || listNumber == 16 || listNumber == 100
+           || IsDocumentListNumber(listNumber);
+}
+
+bool IsDocumentListNumber(int listNumber)
+{
+    return listNumber > 50 && !ListTitleKey(listNumber).isEmpty();
 }
 
 std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request, QString* reason)
@@ -421,6 +442,14 @@ std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request
             return nullptr;
         }
         data.rows = CopiedRows(&calendar);
+    } else if (IsDocumentListNumber(request.listNumber)) {
+        // The list as its window opened it (period, contact, sort); the window keeps showing it.
+        if (!dm.queKlaFac->Active()) {
+            Refuse(reason, Translate(NL("Er is niets geselecteerd!")));
+            return nullptr;
+        }
+        data.rows = CopiedRows(dm.queKlaFac, true);
+        data.vars = std::make_unique<ListVars>(ListVarContext());
     } else {
         auto rows = ListRows(dm, request, &error);
         if (!rows) {
@@ -618,7 +647,7 @@ std::unique_ptr<PreparedPrint> DocumentPrintBatch::Prepare(const PrintRequest& r
     prepared->documentNumber = header.F_FACNR;
     prepared->documentType = header.F_TYPE;
     SetDocumentHeadings(report.get(), listedType, header.F_TYPE);
-    DocumentVarContext context;
+    DocumentVarContext context = ListVarContext();
     context.listedTypeSingular = Translate(DocumentKindSingular(listedType));
     data.vars = std::make_unique<DocumentVars>(
         *data.document, context, CategoryValueOf(*dm.Database(), dm.AdministrationFolder(), *data.document));

@@ -31,8 +31,10 @@ QString TemplateFile(int kind, const QString& name);
 QStringList TemplateNames(int kind);
 
 // The list numbers this pipeline prints: contacts (1), products (6), products to order (16),
-// the current sales document (7) and the calendar's print table (100, filled beforehand).
+// the current sales document (7), the calendar's print table (100, filled beforehand) and the
+// lists over documents (above 50, as the document list window left queKlaFac open).
 bool IsPrintableListNumber(int listNumber);
+bool IsDocumentListNumber(int listNumber);
 
 // The text of the data module's query of a list number: queProducts for 6 (products with
 // their supplier) and 16 (products to order), else queKlaFac (the lists over documents, see

@@ -17,6 +17,7 @@ packages=(
   libcurl4-openssl-dev libsecret-1-dev python3-aiosmtpd xdg-utils openssl
   libreoffice-writer-nogui
   libshp-dev pxlib-dev python3
+  qt6-charts-dev libqt6opengl6-dev
 )
 
 missing=()

@@ -6,7 +6,9 @@
 #include "data/engine/query.h"
 #include "documents/currency.h"
 #include "documents/factuur.h"
+#include "documents/graphdata.h"
 #include "documents/invoiceappend.h"
+#include "documents/windows/graph.h"
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
 #include "foundation/pairfile.h"
@@ -15,6 +17,7 @@
 #include "foundation/translate.h"
 #include "reports/listdata.h"
 #include "reports/printpipeline.h"
+#include "reports/windows/templateselector.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -279,21 +282,22 @@ TdlInvDocs::TdlInvDocs(Tdm& dm, const Options& options, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     m_add = new QPushButton(Translate(NL("toevoegen")), this);
     m_addAll = new QPushButton(Translate(NL("alles toevoegen")), this);
+    m_print = new QPushButton(Translate(NL("Afdrukken")), this);
     m_graph = new QPushButton(Translate(NL("Grafiek")), this);
     auto* close = new QPushButton(Translate(NL("Sluiten")), this);
-    for (QPushButton* button : {m_add, m_addAll, m_graph})
+    for (QPushButton* button : {m_add, m_addAll, m_print, m_graph})
         buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(close);
     layout->addLayout(buttons);
     m_add->setVisible(options.invoiceId != 0);
     m_addAll->setVisible(options.invoiceId != 0);
-    // The chart window needs Qt Charts, which cannot be built against yet.
-    m_graph->setVisible(false);
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_add, &QPushButton::clicked, this, [this] { AddDeliveryNotes(false); });
     connect(m_addAll, &QPushButton::clicked, this, [this] { AddDeliveryNotes(true); });
+    connect(m_print, &QPushButton::clicked, this, &TdlInvDocs::PrintList);
+    connect(m_graph, &QPushButton::clicked, this, &TdlInvDocs::ShowGraph);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TdlInvDocs::SortByColumn);
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { ActivateRow(index.row()); });
     connect(m_choice, &TDocListChoice::changed, this, [this] {
@@ -396,8 +400,36 @@ bool TdlInvDocs::Rebuild()
     const int rows = open ? query->RecordCount() : 0;
     m_add->setEnabled(number == 178 && rows >= 1);
     m_addAll->setEnabled(number == 178 && rows > 1);
+    m_graph->setVisible(ShowsGraph(number));
+    m_graph->setEnabled(rows > 0);
+    m_print->setEnabled(rows > 0);
     ShowTitle();
     return rows > 0;
+}
+
+TfrmGraph* TdlInvDocs::ShowGraph()
+{
+    TQuery* query = Query();
+    if (!ShowsGraph(m_number) || !m_model || !query->Active() || query->IsEmpty())
+        return nullptr;
+    const GraphData data = GraphDataOfList(*query, m_number, m_title, m_totalsLabel->text());
+    auto* window = new TfrmGraph(data, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+void TdlInvDocs::PrintList()
+{
+    if (!m_model || Query()->IsEmpty() || !printList)
+        return;
+    QString name;
+    if (!ChooseTemplate(tkReport, TemplateListNumber(m_number), false, &name, Translate(NL("Factuurlijsten sjablonen"))))
+        return;
+    printList(name, m_number);
+    // The product lists are prepared again for the print, which closes the window's query.
+    if (!Query()->Active())
+        Rebuild();
 }
 
 void TdlInvDocs::ShowTitle()

@@ -19,6 +19,7 @@ class QTableView;
 class TDataSetModel;
 class TQuery;
 class Tdm;
+class TfrmGraph;
 
 // The choice of a document list: "Documenten:", the contact scope and the period. Shared by
 // the list window and the selection dialog.
@@ -88,10 +89,17 @@ public:
     void SortByColumn(int column);
     // What a double-click on the row does.
     void ActivateRow(int row);
+    // "Grafiek": the list's rows as a chart (not modal); nullptr when the list has none.
+    TfrmGraph* ShowGraph();
+    // "Afdrukken": the template selector over the list's templates; the chosen one prints the
+    // open list through printList.
+    void PrintList();
 
     // Opening a row's document (by F_ID) or product (by P_ID); set by the main window.
     std::function<void(qint64 documentId)> openDocument;
     std::function<void(qint64 productId)> openProduct;
+    // Printing the open list with the chosen template (kind 1); set by the main window.
+    std::function<void(const QString& templateName, int listNumber)> printList;
     // After delivery notes were added to the invoice.
     std::function<void()> deliveryNotesAdded;
 
@@ -102,6 +110,7 @@ public:
     QPushButton* addButton() const { return m_add; }
     QPushButton* addAllButton() const { return m_addAll; }
     QPushButton* graphButton() const { return m_graph; }
+    QPushButton* printButton() const { return m_print; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,6 +143,7 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_addAll = nullptr;
     QPushButton* m_graph = nullptr;
+    QPushButton* m_print = nullptr;
     std::unique_ptr<class CurrencyBook> m_currencies;
 };
 

@@ -1,7 +1,7 @@
 // The lists over documents from the Extra menu: "Documenten" (contacts and documents), "Te
 // bestellen..." (products), and in the documents module the period summary "Overzicht" and
-// "Facturatiejaren". A
-// double-click in a list opens the row's document or product in its module.
+// "Facturatiejaren", and "Omzetgrafiek" while sales invoices are listed. A double-click in a
+// list opens the row's document or product in its module; "Afdrukken" prints the open list.
 
 #include "shell/windows/mainwindow.h"
 
@@ -13,14 +13,43 @@
 #include "data/engine/connection.h"
 #include "data/engine/field.h"
 #include "data/engine/table.h"
+#include "documents/documentheader.h"
 #include "documents/windows/invdocs.h"
 #include "documents/windows/invoicesummary.h"
 #include "documents/windows/invoiceyearsdialog.h"
+#include "documents/windows/turnoverdialog.h"
+#include "reports/previewhook.h"
+#include "reports/printpipeline.h"
+#include "reports/windows/printcommands.h"
 #include "foundation/homefolder.h"
+#include "foundation/messages.h"
 #include "shell/features.h"
+#include "shell/windows/mainwindow_documents.h"
 #include "shell/ziparchive.h"
 
 #include <QDir>
+
+namespace {
+
+// The open list of the list window with the chosen template, previewed when a preview exists.
+void PrintOpenList(Tdm& dm, QWidget* parent, const QString& templateName, int listNumber)
+{
+    PrintRequest request;
+    request.templateName = templateName;
+    request.listNumber = listNumber;
+    request.kind = tkReport;
+    request.preview = HasReportPreview();
+    DialogPrintSession session(parent);
+    PrintEnvironment environment;
+    environment.printPages = session.Pages();
+    environment.previewTitle = ListTitle(listNumber);
+    PrintWithTemplate(dm, request, environment);
+    QString error;
+    if (!session.Finish(&error))
+        ShowNotice(error, false);
+}
+
+} // namespace
 
 void TfrmMain::ConnectDocumentListCommands()
 {
@@ -53,6 +82,19 @@ void TfrmMain::ConnectDocumentListCommands()
             m_dm->TabFact->Refresh();
         });
     }
+    if (QAction* turnover = FindMenuActionOf(m_popExtra, QStringLiteral("Omzetgrafiek"), 7)) {
+        connect(turnover, &QAction::triggered, this, [this] {
+            if (!m_admin || m_admin->Status() != asOpen || !IsFeatureAvailable(TFeature::TurnoverGraph))
+                return;
+            TdlOmzet dialog(*m_dm->Database(), m_dm->AdministrationFolder(), m_dm->DataFolder(), this);
+            dialog.exec();
+        });
+        // Turnover is that of the sales invoices: only while they are listed.
+        connect(m_popExtra, &QMenu::aboutToShow, this, [this, turnover] {
+            turnover->setEnabled(IsFeatureAvailable(TFeature::TurnoverGraph) && m_module == 7 && m_documents
+                                 && m_documents->listedKind == DT_SALESINVOICE);
+        });
+    }
 }
 
 void TfrmMain::ShowDocumentList(int listNumber)
@@ -77,6 +119,9 @@ void TfrmMain::ShowDocumentList(int listNumber)
     list.openDocument = [this, &list](qint64 documentId) {
         list.accept();
         OpenListedDocument(documentId);
+    };
+    list.printList = [this, &list](const QString& templateName, int number) {
+        PrintOpenList(*m_dm, &list, templateName, number);
     };
     list.openProduct = [this, &list](qint64 productId) {
         list.accept();

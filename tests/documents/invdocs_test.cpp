@@ -1,6 +1,8 @@
+#include "documents/windows/graph.h"
 #include "documents/windows/invdocs.h"
 #include "documents/windows/invoicesummary.h"
 #include "documents/windows/invoiceyearsdialog.h"
+#include "documents/windows/turnoverdialog.h"
 
 #include "data/administration.h"
 #include "data/dm.h"
@@ -8,13 +10,28 @@
 #include "data/engine/query.h"
 #include "foundation/messages.h"
 #include "foundation/textfile.h"
+#include "foundation/dialogdriver.h"
+#include "foundation/homefolder.h"
+#include "foundation/textutil.h"
 #include "reports/listdata.h"
+#include "reports/printpipeline.h"
+#include "reports/templatexml.h"
+#include "reports/windows/templateselector.h"
 
+#include "common/testfolder.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QDir>
+#include <QPieSeries>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTreeWidget>
 #include <QListWidget>
 #include <QComboBox>
 #include <QDateEdit>
@@ -328,3 +345,140 @@ TEST_F(InvDocsTest, UncheckingAYearHidesItAndAFailureRestoresTheCheck)
 }
 
 } // namespace
+
+TEST_F(InvDocsTest, ListGraphsAreBarsPerDateOrPiesPerContact)
+{
+    TdlInvDocs::Options options;
+    options.listNumber = 170;
+    options.contact = 1001;
+    TdlInvDocs list(dm, options);
+    ASSERT_TRUE(list.graphButton()->isVisibleTo(&list));
+    TfrmGraph* bars = list.ShowGraph();
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->windowTitle(), QStringLiteral("Grafiek"));
+    EXPECT_EQ(bars->chart()->title(), list.windowTitle());
+    EXPECT_EQ(bars->CurrentKind(), TfrmGraph::Bars);
+    EXPECT_EQ(bars->kindBox()->count(), 3); // bars, area, line; no pie
+    auto* series = qobject_cast<QBarSeries*>(bars->chart()->series().value(0));
+    ASSERT_TRUE(series);
+    ASSERT_EQ(series->barSets().value(0)->count(), 2); // F1 and C1, each on its date
+    EXPECT_NEAR(series->barSets().value(0)->at(0), 300, 1e-9);
+    EXPECT_EQ(bars->totalLabel()->text(), QStringLiteral("Totaal: ") + list.totalsLabel()->text());
+    for (const TfrmGraph::Kind kind : {TfrmGraph::Area, TfrmGraph::Line, TfrmGraph::Bars}) {
+        bars->kindBox()->setCurrentIndex(bars->kindBox()->findData(kind));
+        EXPECT_EQ(bars->CurrentKind(), kind);
+        ASSERT_EQ(bars->chart()->series().size(), 1);
+    }
+    bars->SetKind(TfrmGraph::Pie); // not offered for dates
+    EXPECT_EQ(bars->CurrentKind(), TfrmGraph::Bars);
+
+    // "Facturen (Verkoop)" summarised per contact: a pie of SUMEURO per name, without a total.
+    list.choice()->choiceBox()->setCurrentIndex(4);
+    ClickRadio(list.choice()->scopeButton(lsSummarised));
+    ASSERT_EQ(list.ListNumber(), 81);
+    TfrmGraph* pie = list.ShowGraph();
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(pie->CurrentKind(), TfrmGraph::Pie);
+    EXPECT_EQ(pie->kindBox()->findData(TfrmGraph::Area), -1);
+    auto* slices = qobject_cast<QPieSeries*>(pie->chart()->series().value(0));
+    ASSERT_TRUE(slices);
+    ASSERT_EQ(slices->count(), 3);
+    EXPECT_EQ(slices->slices().value(0)->label(), QStringLiteral("Alfa"));
+    EXPECT_NEAR(slices->sum(), 750, 1e-9);
+    EXPECT_FALSE(pie->totalLabel()->isVisibleTo(pie));
+
+    // The detailed lists of every document have no graph.
+    ClickRadio(list.choice()->scopeButton(lsDetailed));
+    ASSERT_EQ(list.ListNumber(), 91);
+    EXPECT_FALSE(list.graphButton()->isVisibleTo(&list));
+    EXPECT_FALSE(list.ShowGraph());
+}
+
+TEST_F(InvDocsTest, TurnoverGraphPerMonthWithItsTitleAndTotal)
+{
+    TdlOmzet turnover(*dm.Database(), dm.AdministrationFolder(), dm.DataFolder());
+    EXPECT_EQ(turnover.fromEdit()->date(), QDate(QDate::currentDate().year(), 1, 1));
+    EXPECT_EQ(turnover.toEdit()->date(), QDate(QDate::currentDate().year(), 12, 31));
+    turnover.fromEdit()->setDate(QDate(2026, 1, 1));
+    turnover.toEdit()->setDate(QDate(2026, 6, 30));
+    turnover.groupingBox()->setCurrentIndex(2); // month
+    TfrmGraph* graph = turnover.ShowGraph();
+    ASSERT_TRUE(graph) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(graph->chart()->title(),
+              QStringLiteral("Omzet per maand voor de periode van 01/01/2026 tot en met 30/06/2026 in EUR"));
+    auto* series = qobject_cast<QBarSeries*>(graph->chart()->series().value(0));
+    ASSERT_TRUE(series);
+    QBarSet* months = series->barSets().value(0);
+    ASSERT_EQ(months->count(), 6); // the months without documents too
+    const double expected[] = {300, -100, 450, 0, 0, 0}; // the credit note counts against; not the delivery note
+    for (int m = 0; m < 6; ++m)
+        EXPECT_NEAR(months->at(m), expected[m], 1e-9) << "month " << m + 1;
+    EXPECT_TRUE(graph->totalLabel()->text().contains(QRegularExpression(QStringLiteral("^Totaal:\\s+650.00 EUR"))))
+        << graph->totalLabel()->text().toStdString();
+
+    turnover.toEdit()->setDate(QDate(2025, 6, 30));
+    EXPECT_FALSE(turnover.ShowGraph());
+    EXPECT_FALSE(messages.isEmpty());
+}
+
+// "Afdrukken" offers the list's templates and prints the rows the window shows.
+TEST_F(InvDocsTest, PrintingTheListGoesThroughTheTemplateSelector)
+{
+    QDir().mkpath(ProgramFolder() + QStringLiteral("reports"));
+    ASSERT_TRUE(SaveTextLines(ProgramFolder() + QStringLiteral("reports/reports.dat"),
+                              {ShiftText(QStringLiteral("Documentenlijst||70||||"))}));
+    ReportTemplate report;
+    report.bands.append(MakeBand(BandKind::Title, 30,
+        {MakeElement(ElementKind::Expression, QStringLiteral("VAR(62)"), {0, 0, 400, 20})}));
+    report.bands.append(MakeBand(BandKind::Detail, 20,
+        {MakeElement(ElementKind::Field, QStringLiteral("F_FACNR"), {0, 0, 150, 18}),
+         MakeElement(ElementKind::Field, QStringLiteral("ComName"), {150, 0, 300, 18})}));
+    QString error;
+    ASSERT_TRUE(WriteReportTemplate(TemplateFile(tkReport, QStringLiteral("Documentenlijst")), report, &error))
+        << error.toStdString();
+
+    TdlInvDocs::Options options;
+    options.listNumber = 190; // invoices and credit notes of every contact
+    TdlInvDocs list(dm, options);
+    list.show();
+    TestFolder out;
+    const QString pdf = out.file(QStringLiteral("lijst.pdf"));
+    QString printedName;
+    int printedNumber = 0;
+    list.printList = [&](const QString& templateName, int number) {
+        printedName = templateName;
+        printedNumber = number;
+        PrintRequest request;
+        request.templateName = templateName;
+        request.listNumber = number;
+        PrintEnvironment environment;
+        environment.printPages = PdfPrintPages(pdf);
+        QString reason;
+        EXPECT_TRUE(PreparePrint(dm, request, &reason)) << reason.toStdString();
+        EXPECT_EQ(PrintWithTemplate(dm, request, environment), PrintOutcome::Printed) << messages.join(u'\n').toStdString();
+    };
+    ModalWatchdog watchdog;
+    QString caption;
+    WhenModal([&caption](QWidget* modal) {
+        auto* selector = qobject_cast<TTemplateSelector*>(modal);
+        ASSERT_TRUE(selector);
+        caption = selector->windowTitle();
+        ASSERT_TRUE(selector->SelectTemplate(QStringLiteral("Documentenlijst")));
+        selector->OkButton()->click();
+    });
+    list.printButton()->click();
+    EXPECT_EQ(caption, QStringLiteral("Factuurlijsten sjablonen"));
+    EXPECT_EQ(printedName, QStringLiteral("Documentenlijst"));
+    EXPECT_EQ(printedNumber, 190);
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Facturen,Creditnotas (saldo)"))) << printed.toStdString();
+    for (const char* row : {"F1", "C1", "F2", "F3", "Alfa", "Beta", "Gamma"})
+        EXPECT_TRUE(printed.contains(QLatin1String(row))) << row;
+    EXPECT_FALSE(printed.contains(QStringLiteral("L1"))); // not in this list
+    // The window still shows its rows.
+    EXPECT_EQ(Column(list, QStringLiteral("F_FACNR")).size(), 4);
+}

@@ -1,6 +1,7 @@
 #include "reports/printpipeline.h"
 
 #include "reports/documentprinttables.h"
+#include "reports/listdata.h"
 #include "reports/previewhook.h"
 #include "reports/templatexml.h"
 
@@ -17,7 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 #include <QProcess>
 
 #include <optional>
@@ -513,3 +516,82 @@ TEST_F(PrintPipelineTest, BatchPdfsNameTheirOwnDocument)
 }
 
 } // namespace
+
+// A list over documents prints the rows its window shows, with the list's title and period,
+// and the window's query stays open for it.
+TEST_F(PrintPipelineTest, DocumentListPrintsTheOpenListWithItsTitleAndPeriod)
+{
+    ReportTemplate report;
+    report.bands.append(MakeBand(BandKind::Title, 30,
+        {MakeElement(ElementKind::Expression, QStringLiteral("VAR(62) + ' / ' + VAR(60) + ' - ' + VAR(61)"),
+                     {0, 0, 500, 20})}));
+    report.bands.append(MakeBand(BandKind::Detail, 20,
+        {MakeElement(ElementKind::Field, QStringLiteral("F_FACNR"), {0, 0, 150, 18}),
+         MakeElement(ElementKind::Field, QStringLiteral("ComName"), {150, 0, 300, 18})}));
+    QString error;
+    ASSERT_TRUE(WriteReportTemplate(TemplateFile(tkReport, QStringLiteral("documenten")), report, &error))
+        << error.toStdString();
+
+    const QDate from(2026, 11, 1), to(2026, 12, 31);
+    DocumentListRequest list;
+    list.number = 90; // every document of every contact
+    list.period = ListPeriod::Period;
+    list.from = from;
+    list.to = to;
+    ASSERT_TRUE(OpenDocumentList(dm, list)) << messages.join(u'\n').toStdString();
+    SetListWindowPeriod(from, to);
+
+    TestFolder out;
+    PrintEnvironment environment;
+    environment.printPages = PdfPrintPages(out.file(QStringLiteral("list.pdf")));
+    PrintRequest request;
+    request.templateName = QStringLiteral("documenten");
+    request.listNumber = 90;
+    ASSERT_TRUE(IsPrintableListNumber(request.listNumber));
+    ASSERT_EQ(PrintWithTemplate(dm, request, environment), PrintOutcome::Printed) << messages.join(u'\n').toStdString();
+    const QString text = PdfText(out.file(QStringLiteral("list.pdf")));
+    const QString period = QLocale().toString(from, QLocale::ShortFormat) + QStringLiteral(" - ")
+                           + QLocale().toString(to, QLocale::ShortFormat);
+    EXPECT_TRUE(text.contains(QStringLiteral("Alle Documenten / ") + period)) << text.toStdString();
+    for (const char* row : {"F26-001", "Klant 0001", "O26-001", "Klant 0002"})
+        EXPECT_TRUE(text.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
+    EXPECT_TRUE(dm.queKlaFac->Active());
+    EXPECT_EQ(dm.queKlaFac->RecordCount(), 2);
+
+    // Outside the list window no period is printed; a list that is not open prints nothing.
+    SetListWindowPeriod(QDate(), QDate());
+    dm.queKlaFac->Close();
+    EXPECT_EQ(PrintWithTemplate(dm, request, environment), PrintOutcome::NothingDone);
+    EXPECT_TRUE(messages.contains(Translate(NL("Er is niets geselecteerd!"))));
+    // A list number without a list is still refused.
+    request.listNumber = 60;
+    EXPECT_FALSE(IsPrintableListNumber(request.listNumber));
+}
+
+// The shipped list of documents prints the open list: its title, period, rows and euro total.
+TEST_F(PrintPipelineTest, ShippedDocumentListPrintsTheOpenList)
+{
+    const QString shipped = QStringLiteral(QUILLON_SOURCE_DIR "/resources/reports/Documentenlijst.rep");
+    ASSERT_TRUE(QFile::copy(shipped, TemplateFile(tkReport, QStringLiteral("Documentenlijst"))));
+    ASSERT_TRUE(dm.Database()->Exec(QStringLiteral("UPDATE factuur SET F_TOTVAL = 26, F_TOTEURO = 26 WHERE F_ID = 1")));
+    ASSERT_TRUE(dm.Database()->Exec(QStringLiteral("UPDATE factuur SET F_TOTVAL = 100, F_TOTEURO = 100 WHERE F_ID = 2")));
+    DocumentListRequest list;
+    list.number = 90;
+    ASSERT_TRUE(OpenDocumentList(dm, list)) << messages.join(u'\n').toStdString();
+    SetListWindowPeriod(QDate(), QDate());
+
+    TestFolder out;
+    PrintEnvironment environment;
+    environment.printPages = PdfPrintPages(out.file(QStringLiteral("shipped.pdf")));
+    PrintRequest request;
+    request.templateName = QStringLiteral("Documentenlijst");
+    request.listNumber = 90;
+    ASSERT_EQ(PrintWithTemplate(dm, request, environment), PrintOutcome::Printed) << messages.join(u'\n').toStdString();
+    const QString text = PdfText(out.file(QStringLiteral("shipped.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Alle Documenten"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("F26-001\\s+01/12/2026\\s+Klant 0001\\s+EUR\\s+26.00\\s+26.00"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("O26-001")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Aantal documenten\\s+2"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Totaal:\\s+126.00"))));
+}

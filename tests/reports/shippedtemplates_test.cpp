@@ -422,7 +422,8 @@ TEST(ShippedTemplates, AreIndexedTranslatedAndTheDocumentDefaults)
     EXPECT_EQ(records(QStringLiteral("reports/reports.dat")),
               (QStringList{QStringLiteral("Contactenlijst||1||||"), QStringLiteral("Productenlijst||6||||"),
                            QStringLiteral("Factuur||7||||"), QStringLiteral("Offerte||7||||"),
-                           QStringLiteral("Creditnota||7||||"), QStringLiteral("Agenda||100||||")}));
+                           QStringLiteral("Creditnota||7||||"), QStringLiteral("Agenda||100||||"),
+                           QStringLiteral("Documentenlijst||70||||")}));
     EXPECT_EQ(records(QStringLiteral("labels/labels.dat")), QStringList{QStringLiteral("Adresetiketten 3x8||1||8|3|")});
     EXPECT_EQ(records(QStringLiteral("organizers/organizers.dat")), QStringList{QStringLiteral("Adresboek A5||1||||")});
 
@@ -443,7 +444,8 @@ TEST(ShippedTemplates, AreIndexedTranslatedAndTheDocumentDefaults)
     for (const QString& file : {QStringLiteral("reports/Factuur.rep"), QStringLiteral("reports/Offerte.rep"),
                                 QStringLiteral("reports/Creditnota.rep"), QStringLiteral("reports/Contactenlijst.rep"),
                                 QStringLiteral("reports/Productenlijst.rep"), QStringLiteral("organizers/Adresboek A5.org"),
-                                QStringLiteral("labels/Adresetiketten 3x8.lab"), QStringLiteral("reports/Agenda.rep")}) {
+                                QStringLiteral("labels/Adresetiketten 3x8.lab"), QStringLiteral("reports/Agenda.rep"),
+                                QStringLiteral("reports/Documentenlijst.rep")}) {
         const TemplateReadResult read = ReadReportTemplate(Resources + file);
         ASSERT_TRUE(read.ok) << qPrintable(read.error);
         QList<ReportBand> bands = read.report.bands;

@@ -4,10 +4,16 @@
 #include "data/engine/field.h"
 #include "data/engine/table.h"
 #include "documents/windows/invdocs.h"
+#include "documents/windows/graph.h"
 #include "documents/windows/invoicesummary.h"
+#include "documents/windows/turnoverdialog.h"
 #include "foundation/textfile.h"
 
 #include <QAbstractItemModel>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -117,6 +123,42 @@ TEST_F(DocListsWindowTest, OverviewShowsThePeriodSummary)
     ClickExtraItem(QStringLiteral("Overzicht"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 5000));
     EXPECT_TRUE(text.contains(QStringLiteral("200"))) << text.toStdString();
+}
+
+TEST_F(DocListsWindowTest, TurnoverGraphOnlyWhileSalesInvoicesAreListed)
+{
+    ShowStartedWindow();
+    window->findChild<QToolButton*>(QStringLiteral("btnMenuFacs"))->click();
+    ASSERT_EQ(window->CurrentModule(), 7);
+    QList<double> months;
+    WhenModal<TdlOmzet>([&months](TdlOmzet* turnover) {
+        turnover->fromEdit()->setDate(QDate(2026, 1, 1));
+        turnover->toEdit()->setDate(QDate(2026, 12, 31));
+        turnover->groupingBox()->setCurrentIndex(2); // month
+        if (TfrmGraph* graph = turnover->ShowGraph()) {
+            if (auto* bars = qobject_cast<QBarSeries*>(graph->chart()->series().value(0))) {
+                for (int m = 0; m < bars->barSets().value(0)->count(); ++m)
+                    months << bars->barSets().value(0)->at(m);
+            }
+        }
+        turnover->accept();
+    });
+    ClickExtraItem(QStringLiteral("Omzetgrafiek"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 5000));
+    ASSERT_EQ(months.size(), 12);
+    EXPECT_DOUBLE_EQ(months.at(5), 200); // F1 and F2 in June; not the quotation
+    EXPECT_DOUBLE_EQ(months.at(0), 0);
+
+    // With the quotations listed the item is there but cannot be chosen.
+    window->SwitchModule(7, 2);
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnMMExtra")), Qt::LeftButton);
+    QMenu* menu = window->ExtraMenu();
+    ASSERT_TRUE(menu->isVisible());
+    QAction* item = FindMenuAction(menu, QStringLiteral("Omzetgrafiek"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_FALSE(item->isEnabled());
+    menu->close();
 }
 
 } // namespace

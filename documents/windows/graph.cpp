@@ -1,0 +1,119 @@
+#include "documents/windows/graph.h"
+
+#include "foundation/translate.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TfrmGraph::TfrmGraph(GraphData data, QWidget* parent) : TfrmDefaultDialog(parent), m_data(std::move(data))
+{
+    setObjectName(QStringLiteral("frmGraph"));
+    setWindowTitle(Translate(NL("Grafiek")));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    m_kinds = new QComboBox(this);
+    m_kinds->setObjectName(QStringLiteral("cbKind"));
+    m_kinds->addItem(Translate(NL("Staaf")), Bars);
+    if (!m_data.pie) {
+        m_kinds->addItem(Translate(NL("Vlak")), Area);
+        m_kinds->addItem(Translate(NL("Lijn")), Line);
+    } else {
+        m_kinds->addItem(Translate(NL("Taart")), Pie);
+    }
+    bar->addWidget(m_kinds);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    m_view = new QChartView(new QChart, this);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    layout->addWidget(m_view, 1);
+    m_total = new QLabel(m_data.total, this);
+    m_total->setObjectName(QStringLiteral("labTotal"));
+    m_total->setVisible(!m_data.total.isEmpty());
+    layout->addWidget(m_total);
+    auto* close = new QPushButton(Translate(NL("Sluiten")), this);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_kinds, &QComboBox::currentIndexChanged, this, [this] { SetKind(Kind(m_kinds->currentData().toInt())); });
+    resize(760, 480);
+    SetKind(m_data.pie ? Pie : Bars);
+}
+
+QChart* TfrmGraph::chart() const
+{
+    return m_view->chart();
+}
+
+void TfrmGraph::SetKind(Kind kind)
+{
+    if (m_data.pie != (kind == Pie) && kind != Bars)
+        return; // not offered for this data
+    m_kind = kind;
+    const int index = m_kinds->findData(kind);
+    if (index >= 0 && index != m_kinds->currentIndex()) {
+        const QSignalBlocker block(m_kinds);
+        m_kinds->setCurrentIndex(index);
+    }
+    auto* chart = new QChart;
+    chart->setTitle(m_data.title);
+    chart->legend()->setVisible(kind == Pie);
+    const qsizetype count = m_data.labels.size();
+    if (kind == Pie) {
+        auto* series = new QPieSeries(chart);
+        for (qsizetype i = 0; i < count; ++i) {
+            // A slice cannot be negative: a credit balance is left out of the pie.
+            if (m_data.values.at(i) > 0)
+                series->append(m_data.labels.at(i), m_data.values.at(i));
+        }
+        chart->addSeries(series);
+    } else {
+        const double low = count ? std::min(0.0, *std::min_element(m_data.values.cbegin(), m_data.values.cend())) : 0.0;
+        const double high = count ? std::max(0.0, *std::max_element(m_data.values.cbegin(), m_data.values.cend())) : 1.0;
+        auto* categories = new QBarCategoryAxis(chart);
+        categories->append(m_data.labels);
+        auto* values = new QValueAxis(chart);
+        values->setLabelFormat(QStringLiteral("%.2f EUR"));
+        values->setRange(low, high > low ? high : low + 1);
+        chart->addAxis(categories, Qt::AlignBottom);
+        chart->addAxis(values, Qt::AlignLeft);
+        QAbstractSeries* series = nullptr;
+        if (kind == Bars) {
+            auto* set = new QBarSet(Translate(NL("Totaal:")));
+            for (const double value : m_data.values)
+                set->append(value);
+            auto* bars = new QBarSeries(chart);
+            bars->append(set);
+            series = bars;
+        } else {
+            auto* line = new QLineSeries(chart);
+            for (qsizetype i = 0; i < count; ++i)
+                line->append(double(i), m_data.values.at(i));
+            if (kind == Area) {
+                auto* area = new QAreaSeries(line);
+                line->setParent(area);
+                series = area;
+            } else {
+                series = line;
+            }
+        }
+        chart->addSeries(series);
+        series->attachAxis(categories);
+        series->attachAxis(values);
+    }
+    QChart* old = m_view->chart();
+    m_view->setChart(chart);
+    delete old;
+}
