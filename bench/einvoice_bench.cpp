@@ -1,8 +1,9 @@
 // E-invoices on a generated administration (quillon-generate; made in a temporary folder unless a
 // home folder is given): exporting 1,000 sales invoices of 10 lines as Peppol UBL files (target
-// under 3 s), with and without the printed PDF attached (the shipped invoice template), beside reading the same headers, lines and contacts with plain SQL; importing a
-// 1,000-line UBL invoice as a purchase invoice (target under 300 ms) beside plain SQL inserting
-// the same header and lines in one transaction.
+// under 3 s), with and without the printed PDF attached (the shipped invoice template; printed by
+// one batch, and for comparison each on its own), beside reading the same headers, lines and
+// contacts with plain SQL; importing a 1,000-line UBL invoice as a purchase invoice (target
+// under 300 ms) beside plain SQL inserting the same header and lines in one transaction.
 //   einvoice_bench [home] [administration]
 
 #include <QGuiApplication>
@@ -181,15 +182,20 @@ int main(int argc, char** argv)
     WriteSetting(DataFolder() + bench.name + QStringLiteral("/admin.ini"), QStringLiteral("STFACSJABF"), QStringLiteral("Factuur"));
 
     QTemporaryDir out;
-    std::vector<double> exported, exportedPdf, exportedPlain;
+    // The PDFs printed by one batch, as the program saves them, and each printed on its own.
+    enum Pdf { NoPdf, BatchPdf, SinglePdf };
+    std::vector<double> exported[3], exportedPlain;
     for (int run = 0; run < 3; ++run) {
-        for (const bool withPdf : {false, true}) {
+        for (const Pdf pdf : {NoPdf, BatchPdf, SinglePdf}) {
             QStringList errors;
             QStringList written;
-            (withPdf ? exportedPdf : exported).push_back(TimeMs([&] {
+            exported[pdf].push_back(TimeMs([&] {
                 UblExporter exporter(db, setup, seller);
-                if (withPdf)
-                    exporter.AttachPdf([&dm](int id, QByteArray* pdf, QString* error) { return PrintDocumentPdf(dm, id, pdf, error); });
+                DocumentPrintBatch batch(dm);
+                if (pdf == BatchPdf)
+                    exporter.AttachPdf([&batch](int id, QByteArray* data, QString* error) { return batch.Pdf(id, data, error); });
+                if (pdf == SinglePdf)
+                    exporter.AttachPdf([&dm](int id, QByteArray* data, QString* error) { return PrintDocumentPdf(dm, id, data, error); });
                 written = ExportUblFiles(exporter, ids, out.path(), &errors);
             }));
             if (written.size() != kInvoices)
@@ -217,8 +223,9 @@ int main(int argc, char** argv)
     }
     sqlite3_close(plain);
     std::printf("e-invoices on %s (median of 3 and 11 runs)\n", qPrintable(bench.name));
-    Report("export 1,000 invoices of 10 lines as UBL files", Median(exported), Median(exportedPlain), 3000);
-    Report("the same with the printed PDF attached", Median(exportedPdf), Median(exportedPlain), 3000);
+    Report("export 1,000 invoices of 10 lines as UBL files", Median(exported[NoPdf]), Median(exportedPlain), 3000);
+    Report("the same with the printed PDF attached", Median(exported[BatchPdf]), Median(exportedPlain), 3000);
+    Report("  each PDF printed on its own, no batch", Median(exported[SinglePdf]), Median(exportedPlain), 3000);
     Report("import a 1,000-line UBL invoice", Median(imported), Median(importedPlain), 300);
     return 0;
 }

@@ -118,22 +118,6 @@ std::unique_ptr<ReportTableSource> CopiedRows(TQuery* query)
     return rows;
 }
 
-// The columns of the contacts table a products list shows: no memo, picture or membership.
-QStringList ContactListColumns(TDatabase& db)
-{
-    QStringList columns;
-    for (const TColumnInfo& column : TableColumnInfo(db, QStringLiteral("Adressen"))) {
-        const int type = DataTypeOfDeclared(column.declaredType);
-        if (type == dtMemo || type == dtGraphic || type == dtBlob)
-            continue;
-        if (column.name.compare(QStringLiteral("LISTS"), Qt::CaseInsensitive) == 0
-            || column.name.compare(QStringLiteral("INLIST"), Qt::CaseInsensitive) == 0)
-            continue;
-        columns.append(column.name);
-    }
-    return columns;
-}
-
 // The column of the table the user sorts by, as the table spells it; empty when it has none.
 QString CheckedColumn(TDatabase& db, const QString& table, const QString& name)
 {
@@ -303,7 +287,7 @@ FactuurSetup PrintSetup(const Tdm& dm)
 struct PrintData
 {
     std::unique_ptr<ReportRowSource> rows;
-    std::unique_ptr<ReportTableSource> profile;
+    std::shared_ptr<ReportTableSource> profile;
     std::unique_ptr<TFactuur> document;
     std::unique_ptr<DocumentVars> vars;
 };
@@ -311,6 +295,64 @@ struct PrintData
 void Tell(const QString& translated)
 {
     ShowNotice(translated, false);
+}
+
+// Why nothing is printed: into *reason when given, otherwise told.
+void Refuse(QString* reason, const QString& translated)
+{
+    if (reason)
+        *reason = translated;
+    else
+        Tell(translated);
+}
+
+// The template of the request's kind and name, read, with the administration's logo placed.
+std::shared_ptr<ReportTemplate> LoadTemplate(Tdm& dm, int kind, const QString& name, QString* reason)
+{
+    const QString file = TemplateFile(kind, name);
+    if (file.isEmpty()) {
+        Refuse(reason, FillPlaceholders(Translate(NL("De naam van het sjabloon %s is niet toegestaan.")), {name}));
+        return nullptr;
+    }
+    TemplateReadResult read = ReadReportTemplate(file);
+    if (!read.ok) {
+        Refuse(reason, read.error);
+        return nullptr;
+    }
+    auto report = std::make_shared<ReportTemplate>(std::move(read.report));
+    ForEachElement(report.get(), [&](ReportElement& element) {
+        if (element.kind == ElementKind::Image && element.name.compare(QStringLiteral("LOGO"), Qt::CaseInsensitive) == 0)
+            PrepareLogo(&element, OvraIni(), dm.DataFolder(), dm.AdministrationFolder());
+    });
+    return report;
+}
+
+// The pages of the template over the data; nullptr (and the reason) when there are no rows.
+std::unique_ptr<PreparedPrint> LayOutPrint(Tdm& dm, std::shared_ptr<ReportTemplate> report, PrintData& data,
+                                           const PrintRequest& request, std::unique_ptr<PreparedPrint> prepared,
+                                           QString* reason)
+{
+    if (data.rows->rowCount() == 0) {
+        Refuse(reason, Translate(NL("Er is niets geselecteerd!")));
+        return nullptr;
+    }
+    RemoveLostFields(report.get(), data.rows.get(), data.profile.get());
+    ExpressionContext context;
+    context.data = data.rows.get();
+    context.profile = data.profile.get();
+    context.vars = data.vars.get();
+    LayoutOptions options;
+    if (report->labels.isLabels()) {
+        options.blankLabels = request.blankLabels;
+        options.copies = request.copies;
+    }
+    options.pictureFolder = ProgramFolder();
+    ProductPictures pictures(dm.AdministrationFolder(), data.rows.get());
+    options.pictureOf = [&pictures](const ReportElement& element) { return pictures.pictureOf(element); };
+    ReportDocument document = LayoutReport(report, context, options);
+    document.images = pictures.images();
+    prepared->document = std::make_shared<ReportDocument>(std::move(document));
+    return prepared;
 }
 
 } // namespace
@@ -355,66 +397,21 @@ bool IsPrintableListNumber(int listNumber)
     return listNumber == 1 || listNumber == 6 || listNumber == 7 || listNumber == 16 || listNumber == 100;
 }
 
-bool PrepareListData(Tdm& dm, int listNumber)
-{
-    if ((listNumber != 6 && listNumber != 16) || !dm.Database())
-        return false;
-    const QStringList contactColumns = ContactListColumns(*dm.Database());
-    dm.queProducts->Close();
-    dm.queProducts->SetSql(ProductSupplierSql(contactColumns, listNumber == 16));
-    dm.queProducts->SetTag(int(contactColumns.size()));
-    return true;
-}
-
 std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request, QString* reason)
 {
-    const auto refuse = [reason](const QString& translated) {
-        if (reason)
-            *reason = translated;
-        else
-            Tell(translated);
-    };
     if (!dm.Database() || !IsPrintableListNumber(request.listNumber))
         return nullptr;
-    const QString file = TemplateFile(request.kind, request.templateName);
-    if (file.isEmpty()) {
-        refuse(FillPlaceholders(Translate(NL("De naam van het sjabloon %s is niet toegestaan.")), {request.templateName}));
+    if (request.listNumber == 7)
+        return DocumentPrintBatch(dm).Prepare(request, reason);
+    std::shared_ptr<ReportTemplate> report = LoadTemplate(dm, request.kind, request.templateName, reason);
+    if (!report)
         return nullptr;
-    }
-    TemplateReadResult read = ReadReportTemplate(file);
-    if (!read.ok) {
-        refuse(read.error);
-        return nullptr;
-    }
-    auto report = std::make_shared<ReportTemplate>(std::move(read.report));
 
     PrintData data;
     auto prepared = std::make_unique<PreparedPrint>();
     data.profile = ProfileRow(dm);
     QString error;
-    if (request.listNumber == 7) {
-        InstallDocumentPrintTables(dm, OvraIni());
-        dm.BuildPrintQuery(OvraIni());
-        dm.QueFacturen->ParamByName(QStringLiteral("f_ID"))->SetValue(request.documentId);
-        data.document = LoadPrintedDocument(*dm.Database(), PrintSetup(dm), request.documentId, &error);
-        if (!data.document || !dm.QueFacturen->Open()) {
-            refuse(error.isEmpty() ? dm.QueFacturen->LastError() : error);
-            return nullptr;
-        }
-        const DocumentHeader& header = data.document->Header();
-        const int listedType = request.listedType != 0 ? request.listedType : header.F_TYPE;
-        prepared->contacts = {header.F_CID};
-        prepared->contactNames = {dm.Database()->Scalar(QStringLiteral("SELECT ComName FROM Adressen WHERE nummer = ?"),
-                                                        {header.F_CID}).toString()};
-        prepared->documentNumber = header.F_FACNR;
-        prepared->documentType = header.F_TYPE;
-        SetDocumentHeadings(report.get(), listedType, header.F_TYPE);
-        DocumentVarContext context;
-        context.listedTypeSingular = Translate(DocumentKindSingular(listedType));
-        data.vars = std::make_unique<DocumentVars>(
-            *data.document, context, CategoryValueOf(*dm.Database(), dm.AdministrationFolder(), *data.document));
-        data.rows = CopiedRows(dm.QueFacturen);
-    } else if (request.listNumber == 100) {
+    if (request.listNumber == 100) {
         // The calendar's print table, filled by its caller; the query types its dates.
         TQuery calendar;
         calendar.SetDatabase(dm.Database());
@@ -427,7 +424,7 @@ std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request
     } else {
         auto rows = ListRows(dm, request, &error);
         if (!rows) {
-            refuse(error);
+            Refuse(reason, error);
             return nullptr;
         }
         if (request.listNumber == 1) {
@@ -446,33 +443,7 @@ std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request
         }
         data.rows = std::move(rows);
     }
-    if (data.rows->rowCount() == 0) {
-        refuse(Translate(NL("Er is niets geselecteerd!")));
-        return nullptr;
-    }
-
-    RemoveLostFields(report.get(), data.rows.get(), data.profile.get());
-    ForEachElement(report.get(), [&](ReportElement& element) {
-        if (element.kind == ElementKind::Image && element.name.compare(QStringLiteral("LOGO"), Qt::CaseInsensitive) == 0)
-            PrepareLogo(&element, OvraIni(), dm.DataFolder(), dm.AdministrationFolder());
-    });
-
-    ExpressionContext context;
-    context.data = data.rows.get();
-    context.profile = data.profile.get();
-    context.vars = data.vars.get();
-    LayoutOptions options;
-    if (report->labels.isLabels()) {
-        options.blankLabels = request.blankLabels;
-        options.copies = request.copies;
-    }
-    options.pictureFolder = ProgramFolder();
-    ProductPictures pictures(dm.AdministrationFolder(), data.rows.get());
-    options.pictureOf = [&pictures](const ReportElement& element) { return pictures.pictureOf(element); };
-    ReportDocument document = LayoutReport(report, context, options);
-    document.images = pictures.images();
-    prepared->document = std::make_shared<ReportDocument>(std::move(document));
-    return prepared;
+    return LayOutPrint(dm, std::move(report), data, request, std::move(prepared), reason);
 }
 
 void AfterRealPrint(Tdm& dm, const PrintRequest& request, const PreparedPrint& prepared, const LockDocument& lock)
@@ -508,9 +479,12 @@ void AfterRealPrint(Tdm& dm, const PrintRequest& request, const PreparedPrint& p
     }
 }
 
-PrintOutcome PrintWithTemplate(Tdm& dm, const PrintRequest& request, const PrintEnvironment& environment)
+namespace {
+
+// The prepared pages previewed or printed, as the request says.
+PrintOutcome PrintPrepared(Tdm& dm, const PrintRequest& request, const PrintEnvironment& environment,
+                           std::shared_ptr<PreparedPrint> prepared)
 {
-    std::shared_ptr<PreparedPrint> prepared = PreparePrint(dm, request);
     if (!prepared)
         return PrintOutcome::NothingDone;
     // FinishPrintJob: a preview does history and lock only once its pages reached a printer.
@@ -540,6 +514,13 @@ PrintOutcome PrintWithTemplate(Tdm& dm, const PrintRequest& request, const Print
     return PrintOutcome::Printed;
 }
 
+} // namespace
+
+PrintOutcome PrintWithTemplate(Tdm& dm, const PrintRequest& request, const PrintEnvironment& environment)
+{
+    return PrintPrepared(dm, request, environment, PreparePrint(dm, request));
+}
+
 ReportDocument RepeatedPages(const ReportDocument& document, int copies)
 {
     ReportDocument repeated = document;
@@ -557,10 +538,100 @@ PrintPages PdfPrintPages(const QString& path)
 
 bool PrintDocumentPdf(Tdm& dm, int documentId, QByteArray* pdf, QString* error)
 {
-    const int type = dm.Database() ? dm.Database()->Scalar(QStringLiteral("SELECT F_TYPE FROM factuur WHERE F_ID = ?"),
-                                                           {documentId}).toInt()
-                                   : 0;
-    const DocumentPrintSettings settings = DocumentPrintSettingsOf(dm, documentId, type);
+    return DocumentPrintBatch(dm).Pdf(documentId, pdf, error);
+}
+
+DocumentPrintBatch::DocumentPrintBatch(Tdm& dm) : m_dm(dm) {}
+
+DocumentPrintBatch::~DocumentPrintBatch() = default;
+
+const FactuurSetup& DocumentPrintBatch::Setup()
+{
+    if (!m_setup)
+        m_setup = std::make_unique<FactuurSetup>(PrintSetup(m_dm));
+    return *m_setup;
+}
+
+std::shared_ptr<const ReportTemplate> DocumentPrintBatch::Template(int kind, const QString& name, QString* reason)
+{
+    const QString file = TemplateFile(kind, name);
+    for (const auto& [known, report] : m_templates) {
+        if (known == file)
+            return report;
+    }
+    std::shared_ptr<const ReportTemplate> report = LoadTemplate(m_dm, kind, name, reason);
+    if (report)
+        m_templates.append({file, report});
+    return report;
+}
+
+DocumentPrintSettings DocumentPrintBatch::SettingsOf(int documentId, int listedType)
+{
+    DocumentPrintSettings settings;
+    if (!m_dm.Database())
+        return settings;
+    if (!m_catalog)
+        m_catalog = std::make_unique<ProductCatalog>(*m_dm.Database(), m_dm.AdministrationFolder());
+    const QString letter = FieldOf(QStringLiteral("F|O|C|F|B|L|F|F|F|F|"), listedType);
+    const int contact = m_dm.Database()->Scalar(QStringLiteral("SELECT F_CID FROM factuur WHERE F_ID = ?"), {documentId}).toInt();
+    QString description = m_catalog->PricingOfContact(contact).descriptionField;
+    if (description.compare(QStringLiteral("P_NAME"), Qt::CaseInsensitive) == 0)
+        description.clear();
+    settings.templateName = ReadSetting(AdminIniOf(m_dm), QStringLiteral("STFACSJAB") + description + letter).trimmed();
+    settings.copies = std::max(1, ReadSettingInt(AdminIniOf(m_dm), QStringLiteral("NOCOPIES") + letter, 1));
+    return settings;
+}
+
+std::unique_ptr<PreparedPrint> DocumentPrintBatch::Prepare(const PrintRequest& request, QString* reason)
+{
+    Tdm& dm = m_dm;
+    if (!dm.Database() || request.listNumber != 7)
+        return nullptr;
+    std::shared_ptr<const ReportTemplate> pristine = Template(request.kind, request.templateName, reason);
+    if (!pristine)
+        return nullptr;
+    // Each document gets its own headings on a copy; the parsed template stays as read.
+    auto report = std::make_shared<ReportTemplate>(*pristine);
+
+    PrintData data;
+    auto prepared = std::make_unique<PreparedPrint>();
+    if (!m_profile)
+        m_profile = ProfileRow(dm);
+    data.profile = m_profile;
+    if (!m_queryReady) {
+        InstallDocumentPrintTables(dm, OvraIni());
+        dm.BuildPrintQuery(OvraIni());
+        m_queryReady = true;
+    }
+    QString error;
+    dm.QueFacturen->ParamByName(QStringLiteral("f_ID"))->SetValue(request.documentId);
+    data.document = LoadPrintedDocument(*dm.Database(), Setup(), request.documentId, &error);
+    if (!data.document || !dm.QueFacturen->Open()) {
+        Refuse(reason, error.isEmpty() ? dm.QueFacturen->LastError() : error);
+        return nullptr;
+    }
+    const DocumentHeader& header = data.document->Header();
+    const int listedType = request.listedType != 0 ? request.listedType : header.F_TYPE;
+    prepared->contacts = {header.F_CID};
+    prepared->contactNames = {dm.Database()->Scalar(QStringLiteral("SELECT ComName FROM Adressen WHERE nummer = ?"),
+                                                    {header.F_CID}).toString()};
+    prepared->documentNumber = header.F_FACNR;
+    prepared->documentType = header.F_TYPE;
+    SetDocumentHeadings(report.get(), listedType, header.F_TYPE);
+    DocumentVarContext context;
+    context.listedTypeSingular = Translate(DocumentKindSingular(listedType));
+    data.vars = std::make_unique<DocumentVars>(
+        *data.document, context, CategoryValueOf(*dm.Database(), dm.AdministrationFolder(), *data.document));
+    data.rows = CopiedRows(dm.QueFacturen);
+    return LayOutPrint(dm, std::move(report), data, request, std::move(prepared), reason);
+}
+
+bool DocumentPrintBatch::Pdf(int documentId, QByteArray* pdf, QString* error)
+{
+    const int type = m_dm.Database() ? m_dm.Database()->Scalar(QStringLiteral("SELECT F_TYPE FROM factuur WHERE F_ID = ?"),
+                                                               {documentId}).toInt()
+                                     : 0;
+    const DocumentPrintSettings settings = SettingsOf(documentId, type);
     if (settings.templateName.isEmpty()) {
         if (error)
             *error = FillPlaceholders(Translate(NL("Er is geen standaardsjabloon voor %s ingesteld!")),
@@ -572,7 +643,7 @@ bool PrintDocumentPdf(Tdm& dm, int documentId, QByteArray* pdf, QString* error)
     request.listNumber = 7;
     request.documentId = documentId;
     request.listedType = type;
-    const std::unique_ptr<PreparedPrint> prepared = PreparePrint(dm, request, error);
+    const std::unique_ptr<PreparedPrint> prepared = Prepare(request, error);
     return prepared && RenderToPdfData(*prepared->document, pdf, error);
 }
 
@@ -604,26 +675,16 @@ bool LockDocumentById(Tdm& dm, int documentId)
 
 DocumentPrintSettings DocumentPrintSettingsOf(Tdm& dm, int documentId, int listedType)
 {
-    DocumentPrintSettings settings;
-    if (!dm.Database())
-        return settings;
-    const QString letter = FieldOf(QStringLiteral("F|O|C|F|B|L|F|F|F|F|"), listedType);
-    const int contact = dm.Database()->Scalar(QStringLiteral("SELECT F_CID FROM factuur WHERE F_ID = ?"), {documentId}).toInt();
-    ProductCatalog catalog(*dm.Database(), dm.AdministrationFolder());
-    QString description = catalog.PricingOfContact(contact).descriptionField;
-    if (description.compare(QStringLiteral("P_NAME"), Qt::CaseInsensitive) == 0)
-        description.clear();
-    settings.templateName = ReadSetting(AdminIniOf(dm), QStringLiteral("STFACSJAB") + description + letter).trimmed();
-    settings.copies = std::max(1, ReadSettingInt(AdminIniOf(dm), QStringLiteral("NOCOPIES") + letter, 1));
-    return settings;
+    return DocumentPrintBatch(dm).SettingsOf(documentId, listedType);
 }
 
 int PrintSalesDocuments(Tdm& dm, const QList<int>& documentIds, int listedType, bool preview,
                         const PrintEnvironment& environment, const QString& pluralNoun)
 {
     int printed = 0;
+    DocumentPrintBatch batch(dm);
     for (int documentId : documentIds) {
-        const DocumentPrintSettings settings = DocumentPrintSettingsOf(dm, documentId, listedType);
+        const DocumentPrintSettings settings = batch.SettingsOf(documentId, listedType);
         if (settings.templateName.isEmpty()) {
             Tell(FillPlaceholders(Translate(NL("Er is geen standaardsjabloon voor %s ingesteld!")), {pluralNoun}));
             break;
@@ -635,7 +696,7 @@ int PrintSalesDocuments(Tdm& dm, const QList<int>& documentIds, int listedType, 
         request.preview = preview;
         request.documentId = documentId;
         request.listedType = listedType;
-        if (PrintWithTemplate(dm, request, environment) == PrintOutcome::NothingDone)
+        if (PrintPrepared(dm, request, environment, batch.Prepare(request)) == PrintOutcome::NothingDone)
             break;
         ++printed;
     }

@@ -2,6 +2,7 @@
 
 #include "reports/reportlayout.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,8 +10,11 @@
 #include <functional>
 #include <memory>
 
+class ProductCatalog;
+class ReportTableSource;
 class TDatabase;
 class Tdm;
+struct FactuurSetup;
 
 // The print pipeline: a template bound to the data of a list number, printed or previewed;
 // after a real print the history entries and the lock of a printed document.
@@ -30,10 +34,13 @@ QStringList TemplateNames(int kind);
 // the current sales document (7) and the calendar's print table (100, filled beforehand).
 bool IsPrintableListNumber(int listNumber);
 
-// The text of the data module's products query for list number 6 (products with their
-// supplier) or 16 (products to order); its tag becomes the number of contact columns. False
-// for other numbers.
-bool PrepareListData(Tdm& dm, int listNumber);
+// The text of the data module's query of a list number: queProducts for 6 (products with
+// their supplier) and 16 (products to order), else queKlaFac (the lists over documents, see
+// reports/listdata.h); its tag becomes the number of contact columns. A start date that is
+// not valid means no period (the VAT listing and the day books take it themselves). False for
+// a list number without a query, which then shows no rows.
+bool PrepareListData(Tdm& dm, int listNumber, qint64 contact = 0, const QDate& end = QDate(),
+                     const QDate& start = QDate());
 
 // Which records a list of contacts or products covers.
 struct PrintScope
@@ -129,6 +136,38 @@ int PrintSalesDocuments(Tdm& dm, const QList<int>& documentIds, int listedType, 
 // (the printed document an e-invoice carries). Saving it is no print: no history, no lock.
 // False with the reason in *error (no standard template, a template that does not load).
 bool PrintDocumentPdf(Tdm& dm, int documentId, QByteArray* pdf, QString* error);
+
+// Sales documents printed one after another. What stays the same between them is read once,
+// when first needed: the settings files, the profile, each template (parsed, its logo placed),
+// the print query and its scratch tables. One batch serves one run of documents and then
+// goes, so a setting changed meanwhile counts from the next run; a single print is a batch
+// of one.
+class DocumentPrintBatch
+{
+public:
+    explicit DocumentPrintBatch(Tdm& dm);
+    ~DocumentPrintBatch();
+    DocumentPrintBatch(const DocumentPrintBatch&) = delete;
+    DocumentPrintBatch& operator=(const DocumentPrintBatch&) = delete;
+
+    // As DocumentPrintSettingsOf.
+    DocumentPrintSettings SettingsOf(int documentId, int listedType);
+    // As PreparePrint, for list 7.
+    std::unique_ptr<PreparedPrint> Prepare(const PrintRequest& request, QString* reason = nullptr);
+    // As PrintDocumentPdf.
+    bool Pdf(int documentId, QByteArray* pdf, QString* error);
+
+private:
+    std::shared_ptr<const ReportTemplate> Template(int kind, const QString& name, QString* reason);
+    const FactuurSetup& Setup();
+
+    Tdm& m_dm;
+    std::unique_ptr<FactuurSetup> m_setup;
+    std::shared_ptr<ReportTableSource> m_profile;
+    std::unique_ptr<ProductCatalog> m_catalog;
+    QList<QPair<QString, std::shared_ptr<const ReportTemplate>>> m_templates;  // by file
+    bool m_queryReady = false;
+};
 
 // Locks the document through the data module's document table (stock and points with it),
 // leaving the table on the record it was on.

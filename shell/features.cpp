@@ -18,7 +18,8 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::DocumentTemplates, TFeature::Print, TFeature::BankStatements,
                            TFeature::SettingsDialog, TFeature::EInvoices,
                            TFeature::CalendarPrint, TFeature::WordMerge,
-                           TFeature::EmailDesigner})
+                           TFeature::EmailDesigner, TFeature::Import, TFeature::Export,
+                           TFeature::DocumentLists, TFeature::InvoiceYears})
             a[size_t(f)] = true;
         return a;
     }();
@@ -44,8 +45,8 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Nieuw", 28, TFeature::CardDesigner},
             {"Openen", 28, TFeature::CardDesigner},
             {"Verwijderen", 28, TFeature::CardDesigner},
-            {"&Exporteren", 169, TFeature::ImportExport},
-            {"&Importeren", 169, TFeature::ImportExport},
+            {"&Exporteren", 169, TFeature::Export},
+            {"&Importeren", 169, TFeature::Import},
             {"Facturen (Verkoop)", 7, TFeature::SalesDocuments},
             {"Offertes", 7, TFeature::SalesDocuments},
             {"Bestelbons", 7, TFeature::SalesDocuments},
@@ -93,8 +94,8 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Vervangen", 169, TFeature::Replace},
             // Extra menu
             {"Documenten", 17, TFeature::DocumentLists},
-            {"Omzetgrafiek", 7, TFeature::DocumentLists},
-            {"Facturatiejaren", 7, TFeature::DocumentLists},
+            {"Omzetgrafiek", 7, TFeature::TurnoverGraph},
+            {"Facturatiejaren", 7, TFeature::InvoiceYears},
             {"Overzicht", 7, TFeature::DocumentLists},
             {"Te bestellen...", 6, TFeature::DocumentLists},
             {"Document opmaken", 1, TFeature::SalesDocuments},

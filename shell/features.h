@@ -12,7 +12,7 @@ enum class TFeature {
     SalesDocuments,   // the document page, the listed types, new documents
     DocumentNumbering,// conversions between types, duplicating, closing consolidated invoices
     DocumentTemplates,// the template list and documents from templates
-    DocumentLists,    // document lists, turnover, invoicing years, the reorder list
+    DocumentLists,    // document lists, the period summary, the reorder list
     ProductPrice,     // the price calculator
     Calendar,
     Reminders,
@@ -28,7 +28,6 @@ enum class TFeature {
     Replace,
     History,
     Print,            // printing and preview of documents and lists
-    ImportExport,
     Explorer,         // the explorer grid and its commands
     CharacterMap,
     AddressBlock,
@@ -38,6 +37,10 @@ enum class TFeature {
     CalendarPrint,    // the calendar's agenda lists through the print pipeline
     BankStatements,   // reading bank statements and booking their payments
     EInvoices,        // saving and reading Peppol e-invoices in the documents module
+    Import,           // File > Importeren through libintake.so
+    Export,           // the current list to a text file, a dBase or a Paradox table
+    TurnoverGraph,    // the turnover dialog and its chart
+    InvoiceYears,     // hiding and restoring invoicing years
     Count
 };
 

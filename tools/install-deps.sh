@@ -16,6 +16,7 @@ packages=(
   default-jre-headless libsaxonhe-java
   libcurl4-openssl-dev libsecret-1-dev python3-aiosmtpd xdg-utils openssl
   libreoffice-writer-nogui
+  libshp-dev pxlib-dev python3
 )
 
 missing=()

@@ -63,6 +63,7 @@
 #include "data/newadministration.h"
 #include "data/profiles.h"
 #include "documents/windows/bankstatementdialog.h"
+#include "documents/windows/invdocs.h"
 #include "foundation/messages.h"
 #include "documents/factuur.h"
 #include "documents/windows/documentpage.h"
@@ -554,6 +555,22 @@ int main(int argc, char** argv)
             QEventLoop settle;
             QTimer::singleShot(800, &settle, &QEventLoop::quit);
             settle.exec();
+            saved = grab();
+        } else if (const QString list = qEnvironmentVariable("QUILLON_SCREENSHOT_DOCLIST"); !list.isEmpty()) {
+            // The document list with its totals: "list" the unpaid invoices and credit notes of all
+            // contacts, "balance" all of them.
+            Tdm& dm = *window.DataModule();
+            const auto settle = [] {
+                QEventLoop loop;
+                QTimer::singleShot(800, &loop, &QEventLoop::quit);
+                loop.exec();
+            };
+            TdlInvDocs::Options options;
+            options.listNumber = list == QLatin1String("balance") ? 190 : 94;
+            TdlInvDocs documents(dm, options, &window);
+            documents.show();
+            documents.setGeometry(window.geometry().adjusted(40, 40, -40, -40));
+            settle();
             saved = grab();
         } else if (searched.isEmpty()) {
             saved = grab();

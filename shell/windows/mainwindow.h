@@ -271,6 +271,9 @@ public:
     // "Rekeninguittreksel inlezen" in module 7 (mainwindow_bankstatement.cpp): the file, then
     // the statement window; true when payments were booked.
     bool ReadBankStatement();
+    // File > Importeren (mainwindow_intake.cpp): the import wizard of libintake.so on the current
+    // table, refreshed when records came in; the records imported, -1 when nothing ran.
+    int mi_File_ImportClick();
     // Asks for the statement file; empty when cancelled. Tests stand in for the user here.
     std::function<QString()> chooseStatementFile;
     // Runs the statement window once its file is read (tests stand in for the user here).
@@ -428,8 +431,15 @@ private:
     // mainwindow_word.cpp: the word-processor merge's commands
     void ConnectWordCommands();
     void ChooseWordTemplate();
+    // mainwindow_intake.cpp: "&Importeren" through the import library
+    void ConnectImportCommands();
     // A contact's account through the contact table and its rules.
     bool StoreContactAccount(qint64 contactId, const QString& account, QString* error);
+
+    // mainwindow_doclists.cpp: the document lists, the period summary and the reorder list
+    void ConnectDocumentListCommands();
+    void ShowDocumentList(int listNumber);
+    void OpenListedDocument(qint64 documentId);
 
     TStartupServices m_services;
     StartupSettings m_settings;

@@ -141,8 +141,9 @@ int TfrmMain::SaveEInvoices()
     setup.vatInclusive = m_documents->factuur->VatInclusive();
     TDatabase& db = *m_dm->Database();
     UblExporter exporter(db, setup, SellerOfProfile(db, m_admin ? m_admin->Name() : QString()));
-    exporter.AttachPdf([this](int documentId, QByteArray* pdf, QString* error) {
-        return PrintDocumentPdf(*m_dm, documentId, pdf, error);
+    DocumentPrintBatch printing(*m_dm);
+    exporter.AttachPdf([&printing](int documentId, QByteArray* pdf, QString* error) {
+        return printing.Pdf(documentId, pdf, error);
     });
     QStringList errors;
     const QStringList written = ExportUblFiles(exporter, ids, folder, &errors);

@@ -1,6 +1,7 @@
 // The tool bar with its drop-down menus, the left button bar and the keyboard commands.
 
 #include "shell/windows/mainwindow.h"
+#include "shell/windows/mainwindow_export.h"
 
 #include <QAction>
 #include <algorithm>
@@ -139,6 +140,7 @@ void TfrmMain::BuildMenus()
     connect(m_btnExtra, &QToolButton::clicked, this, [this] { PopupMenu(m_btnExtra, m_popExtra); });
     connect(m_btnSelections, &QToolButton::clicked, this, [this] { PopupMenu(m_btnSelections, m_popSel); });
     connect(m_btnHelp, &QToolButton::clicked, this, [this] { PopupMenu(m_btnHelp, m_popHelp, 63); });
+    InstallExportCommand(*this);
 }
 
 void TfrmMain::PopupMenu(QToolButton* button, QMenu* menu, int offset)
@@ -498,6 +500,8 @@ void TfrmMain::ConnectMenuCommands()
     ConnectPrintCommands();
     ConnectBankStatementCommands();
     ConnectWordCommands();
+    ConnectImportCommands();
+    ConnectDocumentListCommands();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

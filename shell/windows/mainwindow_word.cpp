@@ -14,6 +14,7 @@
 #include "data/engine/connection.h"
 #include "data/engine/field.h"
 #include "data/engine/table.h"
+#include "data/modules.h"
 #include "data/profiles.h"
 #include "data/shareddb.h"
 #include "foundation/homefolder.h"

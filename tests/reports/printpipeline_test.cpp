@@ -10,6 +10,8 @@
 #include "data/dm.h"
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
+#include "foundation/settingsfile.h"
+#include "foundation/translate.h"
 
 #include <gtest/gtest.h>
 
@@ -426,7 +428,88 @@ TEST_F(PrintPipelineTest, ProductListsOfSuppliers)
     codes.removeAll(QString()); // the administration's first, empty product
     EXPECT_EQ(codes, QStringList({QStringLiteral("A2"), QStringLiteral("B1")}));
     EXPECT_FALSE(IsPrintableListNumber(70));
-    EXPECT_FALSE(PrepareListData(dm, 70));
+    EXPECT_TRUE(PrepareListData(dm, 70));
+    EXPECT_FALSE(PrepareListData(dm, 79)); // a number without a query
+}
+
+} // namespace
+
+namespace {
+
+// The text printed by the element of that name on the first page.
+QString NamedText(const PreparedPrint& prepared, const QString& name)
+{
+    for (const LaidItem& item : prepared.document->pages.value(0).items) {
+        if (item.element->name == name)
+            return item.text;
+    }
+    return QString();
+}
+
+TEST_F(PrintPipelineTest, ABatchKeepsTheTemplateAsReadAndGivesEachDocumentItsOwnHeadings)
+{
+    WriteDocumentTemplate(QStringLiteral("factuur"));
+    PrintRequest request;
+    request.templateName = QStringLiteral("factuur");
+    request.listNumber = 7;
+    DocumentPrintBatch batch(dm);
+    // Invoice, quotation, invoice again: the quotation's headings must not stay behind.
+    const QList<std::tuple<int, QString, QString>> documents = {
+        {1, QStringLiteral("Fact.Nr"), QStringLiteral("Klant 0001")},
+        {2, QStringLiteral("Offerte.Nr"), QStringLiteral("Klant 0002")},
+        {1, QStringLiteral("Fact.Nr"), QStringLiteral("Klant 0001")},
+    };
+    for (const auto& [id, heading, contact] : documents) {
+        request.documentId = id;
+        QString reason;
+        const auto prepared = batch.Prepare(request, &reason);
+        ASSERT_TRUE(prepared) << reason.toStdString();
+        EXPECT_EQ(NamedText(*prepared, QStringLiteral("LabFactNrHeader")), Translate(heading)) << id;
+        EXPECT_EQ(PrintedTexts(*prepared->document, QStringLiteral("ComName")), QStringList{contact}) << id;
+    }
+    // A template changed on disk counts from the next batch; the running one keeps what it read.
+    ReportTemplate changed;
+    changed.bands.append(MakeBand(BandKind::Title, 30,
+        {MakeElement(ElementKind::Text, QStringLiteral("Nieuw sjabloon"), {0, 0, 300, 20})}));
+    QString error;
+    ASSERT_TRUE(WriteReportTemplate(TemplateFile(tkReport, request.templateName), changed, &error));
+    EXPECT_TRUE(PrintedTexts(*batch.Prepare(request)->document, QStringLiteral("Nieuw sjabloon")).isEmpty());
+    EXPECT_EQ(PrintedTexts(*DocumentPrintBatch(dm).Prepare(request)->document, QStringLiteral("Nieuw sjabloon")),
+              QStringList{QStringLiteral("Nieuw sjabloon")});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(PrintPipelineTest, BatchPdfsNameTheirOwnDocument)
+{
+    WriteDocumentTemplate(QStringLiteral("factuur"));
+    ASSERT_TRUE(WriteSetting(dm.AdministrationFolder() + QStringLiteral("admin.ini"), QStringLiteral("STFACSJABF"),
+                             QStringLiteral("factuur")));
+    ASSERT_TRUE(WriteSetting(dm.AdministrationFolder() + QStringLiteral("admin.ini"), QStringLiteral("STFACSJABO"),
+                             QStringLiteral("factuur")));
+    TestFolder out;
+    DocumentPrintBatch batch(dm);
+    for (const auto& [id, number] : {std::pair{1, QStringLiteral("F26-001")}, std::pair{2, QStringLiteral("O26-001")}}) {
+        QByteArray pdf;
+        QString error;
+        ASSERT_TRUE(batch.Pdf(id, &pdf, &error)) << error.toStdString();
+        const QString file = out.file(number + QStringLiteral(".pdf"));
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(pdf);
+        written.close();
+        const QString text = PdfText(file);
+        EXPECT_TRUE(text.contains(number)) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Offerte.Nr")), id == 2) << text.toStdString();
+    }
+    // A document without a standard template for its type is refused with the reason.
+    ASSERT_TRUE(WriteSetting(dm.AdministrationFolder() + QStringLiteral("admin.ini"), QStringLiteral("STFACSJABO"), QString()));
+    QByteArray pdf;
+    QString error;
+    EXPECT_FALSE(DocumentPrintBatch(dm).Pdf(2, &pdf, &error));
+    EXPECT_FALSE(error.isEmpty());
+    // Saving a PDF is no print: no history, no lock.
+    EXPECT_FALSE(Locked(1));
+    EXPECT_EQ(HistoryCount(9), 0);
 }
 
 } // namespace

@@ -1,0 +1,173 @@
+// The import library's engine on the generated administration: 100,000 generated contacts as
+// CSV imported into the contacts (one transaction, identifiers through the counter), beside the
+// sqlite3 command line's CSV ".import" of the same file into a table of the same columns with
+// the same case-insensitive indexes (NOCASE), in the same run; the duplicate check on a column
+// without an index; the preview of a 100 MB file (target under 50 ms).
+//   intake_bench [home] [administration]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "bench/benchhome.h"
+#include "data/engine/connection.h"
+#include "data/shareddb.h"
+#include "foundation/homefolder.h"
+#include "intake/csvsource.h"
+#include "intake/importrun.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kRuns = 3;
+
+[[noreturn]] void Fail(const QString& what)
+{
+    std::fprintf(stderr, "intake_bench: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+const QStringList kColumns = {QStringLiteral("Name"),    QStringLiteral("GivenName"), QStringLiteral("COMPANY"),
+                              QStringLiteral("Address"), QStringLiteral("Zip"),       QStringLiteral("Place"),
+                              QStringLiteral("Emailaddress")};
+
+void WriteContacts(const QString& file)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        Fail(file);
+    out.write(kColumns.join(u';').toUtf8() + "\r\n");
+    for (int i = 1; i <= kRows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        out.write("Naam" + n + ";Voornaam" + n + ";\"Firma " + n + ", BV\";Kerkstraat " + n + ";"
+                  + QByteArray::number(1000 + i % 8999) + ";Gemeente" + QByteArray::number(i % 500) + ";contact" + n
+                  + "@example.be\r\n");
+    }
+}
+
+// The import of the file into the administration's contacts, restored from pristine first.
+double ImportMs(const QString& folder, const QString& pristine, const QString& csv, const QString& check)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(folder + QStringLiteral("admin.sqlite") + QLatin1String(suffix));
+    QFile::copy(pristine, folder + QStringLiteral("admin.sqlite"));
+    QString error;
+    std::unique_ptr<TDatabase> db =
+        TDatabase::Open(folder + QStringLiteral("admin.sqlite"), SharedDatabaseFile(DataFolder()), &error);
+    if (!db)
+        Fail(error);
+    ImportOutcome outcome;
+    const double ms = TimeMs([&] {
+        CsvOptions options;
+        options.headerRow = true;
+        TCsvSource source(csv, options);
+        if (!source.Open(&error))
+            Fail(error);
+        ImportPlan plan;
+        plan.table = QStringLiteral("Adressen");
+        for (int i = 0; i < kColumns.size(); ++i)
+            plan.links.append({kColumns.at(i), i, -1});
+        plan.duplicateField = check;
+        TImportRun run(*db, folder);
+        outcome = run.Run(source, plan);
+    });
+    if (!outcome.ok || outcome.imported != kRows)
+        Fail(QStringLiteral("import: %1 (%2 rows)").arg(outcome.error).arg(outcome.imported));
+    return ms;
+}
+
+// The sqlite3 command line's import of the same file into a fresh table of the same columns.
+double CliImportMs(const QString& folder, const QString& csv)
+{
+    const QString file = folder + QStringLiteral("cli.sqlite");
+    QFile::remove(file);
+    QStringList columns;
+    for (const QString& c : kColumns)
+        columns.append(QLatin1Char('"') + c + QStringLiteral("\" TEXT"));
+    const QString script = QStringLiteral("PRAGMA journal_mode=WAL;\n"
+                                          "CREATE TABLE contacts (nummer INTEGER PRIMARY KEY, %1, ComName TEXT);\n"
+                                          "CREATE INDEX iname ON contacts (Name COLLATE NOCASE);\n"
+                                          "CREATE INDEX icomname ON contacts (ComName COLLATE NOCASE);\n"
+                                          "CREATE INDEX izip ON contacts (Zip COLLATE NOCASE);\n"
+                                          ".mode csv\n"
+                                          ".separator ;\n"
+                                          ".import %3 imported\n"
+                                          "INSERT INTO contacts (%2) SELECT * FROM imported;\n")
+                               .arg(columns.join(u','), QStringLiteral("\"") + kColumns.join(QStringLiteral("\",\"")) + u'"', csv);
+    return TimeMs([&] {
+        QProcess cli;
+        cli.start(QStringLiteral("sqlite3"), {file});
+        cli.waitForStarted();
+        cli.write(script.toUtf8());
+        cli.closeWriteChannel();
+        if (!cli.waitForFinished(600000) || cli.exitCode() != 0)
+            Fail(QStringLiteral("sqlite3: ") + QString::fromUtf8(cli.readAllStandardError()));
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temporary;
+    BenchHome bench;
+    if (!PrepareBenchHome(app.arguments(), temporary, "intake_bench", &bench))
+        return 1;
+    SetProgramFolder(bench.home);
+    const QString folder = DataFolder() + bench.name + QLatin1Char('/');
+    QTemporaryDir work;
+    const QString csv = work.filePath(QStringLiteral("contacts.csv"));
+    WriteContacts(csv);
+    const QString pristine = work.filePath(QStringLiteral("pristine.sqlite"));
+    {
+        // A checkpointed copy of the administration to start every run from.
+        QString error;
+        std::unique_ptr<TDatabase> db =
+            TDatabase::Open(folder + QStringLiteral("admin.sqlite"), SharedDatabaseFile(DataFolder()), &error);
+        if (!db)
+            Fail(error);
+        db->Exec(QStringLiteral("VACUUM INTO ?"), {pristine});
+    }
+    const QString cliFolder = work.path() + QLatin1Char('/');
+
+    std::vector<double> ours, cli, checked;
+    for (int run = 0; run < kRuns; ++run) {
+        ours.push_back(ImportMs(folder, pristine, csv, QString()));
+        cli.push_back(CliImportMs(cliFolder, csv));
+        checked.push_back(ImportMs(folder, pristine, csv, QStringLiteral("Emailaddress")));
+    }
+    const auto rate = [](double ms) { return kRows / (ms / 1000.0); };
+    std::printf("%-58s %10s %12s\n", "100,000 contacts from CSV (median of 3)", "ms", "rows/s");
+    std::printf("%-58s %10.0f %12.0f\n", "import, one transaction, counters", Median(ours), rate(Median(ours)));
+    std::printf("%-58s %10.0f %12.0f\n", "  same with duplicate check on Emailaddress (no index)", Median(checked),
+                rate(Median(checked)));
+    std::printf("%-58s %10.0f %12.0f\n", "  sqlite3 CLI .mode csv .import, same columns, NOCASE idx", Median(cli),
+                rate(Median(cli)));
+
+    // The preview reads the start of a file only, whatever its size.
+    const QString big = work.filePath(QStringLiteral("big.csv"));
+    {
+        QFile in(csv);
+        QFile out(big);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            Fail(big);
+        const QByteArray block = in.readAll();
+        while (out.size() < 100LL * 1024 * 1024)
+            out.write(block);
+    }
+    const double preview = MedianMs([&] { PreviewCsvLines(big); }, 5);
+    const double open = TimeMs([&] {
+        CsvOptions options;
+        options.headerRow = true;
+        TCsvSource source(big, options);
+        source.Open(nullptr);
+    });
+    std::printf("%-58s %10.2f\n", "preview of a 100 MB file (target < 50 ms)", preview);
+    std::printf("%-58s %10.0f\n", "  its counting pass when the wizard moves on (plain read)", open);
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "export/exportfields.h"
+#include "export/exportoptions.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+class TField;
+
+// The width a field takes in a fixed-width line, before the one blank that follows it: text
+// its size, whole numbers 10, floating and money 16, dates 10, times 8, yes/no its longest
+// caption.
+int FixedWidthOf(const ExportField& field);
+
+// The lines of a text export for the checked fields in their order; values come in stored
+// form (as the engine reads them), one per field.
+class TextExportLines
+{
+public:
+    TextExportLines(QList<ExportField> fields, const ExportOptions& options);
+    ~TextExportLines();
+
+    // The line of field names; empty when none is written (fixed width, or not asked for).
+    QString HeaderLine() const;
+    // One record's line: money "%2.2f", floating values with 2 to 6 decimals, other values as
+    // their display text, a value that can't be read as a blank, line breaks as "<br>".
+    QString RecordLine(const QVariantList& values) const;
+    // The preview of one record: values as their display text, line breaks kept; delimited
+    // text keeps its trailing separator and comes after the header line when there is one.
+    QString Preview(const QVariantList& values) const;
+
+    // The value as written to the file (unqualified), and as shown.
+    QString FileText(int field, const QVariant& value) const;
+    QString DisplayText(int field, const QVariant& value) const;
+
+private:
+    QString Cell(const QString& text) const;
+    QString Fixed(int field, const QString& text) const;
+
+    QList<ExportField> m_fields;
+    std::vector<std::unique_ptr<TField>> m_converters;
+    QList<int> m_widths;
+    ExportOptions m_options;
+    QString m_separator;
+    QString m_qualifier;
+};
+
+// Every line break ("\r\n", "\n" or "\r") as "<br>".
+QString WithBreakTags(QString text);

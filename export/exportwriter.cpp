@@ -1,0 +1,549 @@
+#include "export/exportwriter.h"
+
+#include "export/exporttext.h"
+
+#include "data/engine/connection.h"
+#include "data/engine/engine_rows.h"
+#include "data/engine/engine_statement.h"
+#include "data/engine/field.h"
+#include "foundation/files.h"
+#include "foundation/progress.h"
+#include "foundation/textfile.h"
+#include "foundation/textutil.h"
+#include "foundation/translate.h"
+#include "selections/selections.h"
+
+// pxlib declares its functions without C linkage for C++.
+extern "C" {
+#include <paradox.h>
+}
+#include <shapefil.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kDbaseTextWidth = 254;
+constexpr int kParadoxTextWidth = 255;
+// The serial day number of 1 January of the year 0, where Paradox counts dates from.
+constexpr long kSdnOfYearZero = 1721425;
+constexpr int kProgressEvery = 500;
+
+bool Fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+QString CannotWrite(const QString& path, const QString& reason)
+{
+    return FillPlaceholders(Translate(NL("Het bestand %s kan niet geschreven worden.")), {QDir::toNativeSeparators(path)})
+           + QLatin1Char('\n') + reason;
+}
+
+// The rows of the export query, read one at a time: each field's value in stored form and
+// the row's key.
+class ExportRows
+{
+public:
+    ExportRows(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields)
+        : m_statement(db.statements().Borrow(source.sql))
+    {
+        if (!m_statement.ok())
+            return;
+        m_statement->reset();
+        m_statement->bindAll(source.values);
+        QHash<QString, int> columns;
+        for (int c = m_statement->columnCount() - 1; c >= 0; --c)
+            columns.insert(m_statement->columnName(c).toUpper(), c);
+        for (const ExportField& field : fields)
+            m_columns.append(columns.value(field.name.toUpper(), -1));
+        m_key = source.keyColumn.isEmpty() ? -1 : columns.value(source.keyColumn.toUpper(), -1);
+    }
+
+    bool ok(QString* error) const
+    {
+        if (!m_statement.ok())
+            return Fail(error, m_statement.error());
+        if (m_statement->failed())
+            return Fail(error, m_statement->error());
+        return true;
+    }
+
+    bool next(QVariantList* values, QVariant* key)
+    {
+        if (!m_statement->nextRow())
+            return false;
+        values->clear();
+        for (int column : m_columns)
+            values->append(column >= 0 ? m_statement->column(column) : QVariant());
+        if (key)
+            *key = m_key >= 0 ? m_statement->column(m_key) : QVariant();
+        return true;
+    }
+
+private:
+    TStatementCache::Lease m_statement;
+    QList<int> m_columns;
+    int m_key = -1;
+};
+
+int RowCount(TDatabase& db, const ExportSource& source)
+{
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM (") + source.sql + QStringLiteral(")"), source.values).toInt();
+}
+
+bool FitsWindows1252(const QString& text)
+{
+    return DecodeWindows1252(EncodeWindows1252(text)) == text;
+}
+
+// The rows written one by one under the progress display; write gets each row and says
+// whether it was written.
+bool EachRow(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields, ExportOutcome* outcome,
+             const std::function<bool(const QVariantList& values, QString* error)>& write, QString* error)
+{
+    ProgressRun progress(NL("Exporteren"), RowCount(db, source));
+    ExportRows rows(db, source, fields);
+    if (!rows.ok(error))
+        return false;
+    QVariantList values;
+    QVariant key;
+    while (rows.next(&values, &key)) {
+        if (!write(values, error))
+            return false;
+        ++outcome->rows;
+        if (!source.keyColumn.isEmpty())
+            outcome->keys.append(key);
+        if (outcome->rows % kProgressEvery == 0 && !progress.SetPosition(int(outcome->rows))) {
+            outcome->stopped = true;
+            return Fail(error, QString());
+        }
+    }
+    return rows.ok(error);
+}
+
+bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
+               const ExportOptions& options, const QString& path, ExportOutcome* outcome, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(error, CannotWrite(path, file.errorString()));
+    const bool utf8 = options.encoding == ExportEncoding::Utf8;
+    const auto encoded = [utf8](const QString& text) { return utf8 ? text.toUtf8() : EncodeWindows1252(text); };
+    const TextExportLines lines(fields, options);
+    QByteArray buffer;
+    if (utf8)
+        buffer += "\xEF\xBB\xBF";
+    const QString header = lines.HeaderLine();
+    if (!header.isEmpty())
+        buffer += encoded(header) + "\r\n";
+    const auto flush = [&](QString* reason) {
+        if (file.write(buffer) != buffer.size())
+            return Fail(reason, CannotWrite(path, file.errorString()));
+        buffer.clear();
+        return true;
+    };
+    const bool written = EachRow(db, source, fields, outcome, [&](const QVariantList& values, QString* reason) {
+        buffer += encoded(lines.RecordLine(values)) + "\r\n";
+        return buffer.size() < (1 << 16) || flush(reason);
+    }, error);
+    if (!written || !flush(error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return Fail(error, CannotWrite(path, file.errorString()));
+    return true;
+}
+
+// The temporary name beside the file, with the extension a writer that names its own files
+// keeps.
+QString TemporaryBeside(const QString& path, const QString& extension)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + QStringLiteral(".part.") + extension;
+}
+
+bool RenameOver(const QString& from, const QString& to, QString* error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(from);
+        return Fail(error, CannotWrite(to, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    return true;
+}
+
+struct DbaseColumn
+{
+    char type;
+    int width;
+    int decimals;
+};
+
+DbaseColumn DbaseColumnOf(const ExportField& field)
+{
+    switch (field.dataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return {'N', 11, 0};
+    case ftFloat:
+        return {'N', 19, 6};
+    case ftMoney:
+        return {'N', 18, 2};
+    case ftBoolean:
+        return {'L', 1, 0};
+    case ftDate:
+        return {'D', 8, 0};
+    case ftTime:
+        return {'C', 8, 0};
+    case ftText:
+        return {'C', field.size > 0 && field.size < kDbaseTextWidth ? field.size : kDbaseTextWidth, 0};
+    default:
+        return {'C', kDbaseTextWidth, 0};
+    }
+}
+
+bool WriteDbase(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields, const QString& path,
+                ExportOutcome* outcome, QString* error)
+{
+    const QString temporary = TemporaryBeside(path, QStringLiteral("dbf"));
+    // Windows-1252 is language driver 3.
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(temporary).constData(), "LDID/3");
+    if (!dbf)
+        return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
+    const QStringList names = DbaseFieldNames(fields);
+    QList<TField*> converters;
+    std::vector<std::unique_ptr<TField>> owned;
+    bool ok = true;
+    for (int i = 0; ok && i < fields.size(); ++i) {
+        const DbaseColumn column = DbaseColumnOf(fields.at(i));
+        ok = DBFAddNativeFieldType(dbf, names.at(i).toLatin1().constData(), column.type, column.width, column.decimals) >= 0;
+        owned.push_back(std::make_unique<TField>(nullptr, fields.at(i).name, fields.at(i).dataType, fields.at(i).size,
+                                                 TFieldKind::Data));
+    }
+    if (!ok) {
+        DBFClose(dbf);
+        QFile::remove(temporary);
+        return Fail(error, CannotWrite(path, QString()));
+    }
+    int row = 0;
+    const auto put = [&](const QVariantList& values, QString* reason) {
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariant typed = owned.at(i)->TypedOf(values.value(i));
+            int written = 0;
+            if (!typed.isValid()) {
+                written = DBFWriteNULLAttribute(dbf, row, i);
+            } else {
+                switch (DbaseColumnOf(fields.at(i)).type) {
+                case 'N':
+                    written = DBFWriteDoubleAttribute(dbf, row, i, typed.toDouble());
+                    break;
+                case 'L':
+                    written = DBFWriteLogicalAttribute(dbf, row, i, typed.toBool() ? 'T' : 'F');
+                    break;
+                case 'D': {
+                    // shapelib formats a date field as a number: YYYYMMDD.
+                    const QDate date = typed.toDate();
+                    written = DBFWriteDoubleAttribute(dbf, row, i, date.year() * 10000.0 + date.month() * 100 + date.day());
+                    break;
+                }
+                default: {
+                    const QString text = fields.at(i).dataType == ftTime ? typed.toTime().toString(QStringLiteral("HH:mm:ss"))
+                                                                         : typed.toString();
+                    // A text longer than its field is cut (and was counted beforehand).
+                    DBFWriteStringAttribute(dbf, row, i, EncodeWindows1252(text).constData());
+                    written = 1;
+                }
+                }
+            }
+            if (!written)
+                return Fail(reason, CannotWrite(path, QString()));
+        }
+        ++row;
+        return true;
+    };
+    ok = EachRow(db, source, fields, outcome, put, error);
+    DBFClose(dbf);
+    if (!ok) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return RenameOver(temporary, path, error);
+}
+
+struct ParadoxColumn
+{
+    char type;
+    int length;
+};
+
+ParadoxColumn ParadoxColumnOf(const ExportField& field)
+{
+    switch (field.dataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return {pxfLong, 4};
+    case ftFloat:
+        return {pxfNumber, 8};
+    case ftMoney:
+        return {pxfCurrency, 8};
+    case ftBoolean:
+        return {pxfLogical, 1};
+    case ftDate:
+        return {pxfDate, 4};
+    case ftTime:
+        return {pxfTime, 4};
+    case ftMemo:
+        // The first 40 characters in the table, the whole text in the ".mb" file.
+        return {pxfMemoBLOb, 50};
+    default:
+        return {pxfAlpha, field.size > 0 && field.size < kParadoxTextWidth ? field.size : kParadoxTextWidth};
+    }
+}
+
+// The value in pxlib's form: dates as days since the year 0, times as milliseconds.
+void ParadoxValue(const ExportField& field, const TField& converter, const QVariant& stored, pxval_t* value,
+                  QByteArray* bytes)
+{
+    *value = pxval_t();
+    const QVariant typed = converter.TypedOf(stored);
+    value->isnull = typed.isValid() ? 0 : 1;
+    value->type = ParadoxColumnOf(field).type;
+    if (!typed.isValid())
+        return;
+    switch (value->type) {
+    case pxfLong:
+        value->value.lval = long(typed.toLongLong());
+        break;
+    case pxfNumber:
+    case pxfCurrency:
+        value->value.dval = typed.toDouble();
+        break;
+    case pxfLogical:
+        value->value.lval = typed.toBool() ? 1 : 0;
+        break;
+    case pxfDate: {
+        const QDate date = typed.toDate();
+        value->value.lval = PX_GregorianToSdn(date.year(), date.month(), date.day()) - kSdnOfYearZero;
+        break;
+    }
+    case pxfTime:
+        value->value.lval = typed.toTime().msecsSinceStartOfDay();
+        break;
+    default:
+        *bytes = EncodeWindows1252(typed.toString());
+        if (value->type == pxfAlpha)
+            bytes->truncate(ParadoxColumnOf(field).length);
+        value->value.str.val = bytes->data();
+        value->value.str.len = int(bytes->size());
+        value->isnull = bytes->isEmpty() ? 1 : 0;
+    }
+}
+
+// Paradox field names: at most 25 characters, unique (case ignored).
+QStringList ParadoxFieldNames(const QList<ExportField>& fields)
+{
+    QStringList names;
+    QSet<QString> taken;
+    for (const ExportField& field : fields) {
+        QString name = field.name.left(25);
+        for (int n = 1; taken.contains(name.toUpper()); ++n)
+            name = field.name.left(25 - QString::number(n).size()) + QString::number(n);
+        taken.insert(name.toUpper());
+        names.append(name);
+    }
+    return names;
+}
+
+bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields, const QString& path,
+                  ExportOutcome* outcome, QString* error)
+{
+    const QString temporary = TemporaryBeside(path, QStringLiteral("db"));
+    const QString temporaryMemos = StripExtension(temporary) + QStringLiteral(".mb");
+    const QString memos = StripExtension(path) + QStringLiteral(".mb");
+    bool hasMemo = false;
+    pxdoc_t* px = PX_new();
+    if (!px)
+        return Fail(error, CannotWrite(path, QString()));
+    // pxlib owns the field list and frees it with the document.
+    auto* columns = static_cast<pxfield_t*>(px->malloc(px, sizeof(pxfield_t) * size_t(fields.size()), "export fields"));
+    const QStringList names = ParadoxFieldNames(fields);
+    std::vector<std::unique_ptr<TField>> converters;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QByteArray name = EncodeWindows1252(names.at(i));
+        columns[i].px_fname = static_cast<char*>(px->malloc(px, size_t(name.size()) + 1, "export field name"));
+        std::memcpy(columns[i].px_fname, name.constData(), size_t(name.size()) + 1);
+        const ParadoxColumn column = ParadoxColumnOf(fields.at(i));
+        columns[i].px_ftype = column.type;
+        columns[i].px_flen = column.length;
+        columns[i].px_fdc = 0;
+        hasMemo = hasMemo || column.type == pxfMemoBLOb;
+        converters.push_back(std::make_unique<TField>(nullptr, fields.at(i).name, fields.at(i).dataType,
+                                                      fields.at(i).size, TFieldKind::Data));
+    }
+    const auto abandon = [&](const QString& reason) {
+        PX_close(px);
+        PX_delete(px);
+        QFile::remove(temporary);
+        QFile::remove(temporaryMemos);
+        return Fail(error, reason);
+    };
+    if (PX_create_file(px, columns, int(fields.size()), QFile::encodeName(temporary).constData(), pxfFileTypNonIndexDB) < 0)
+        return abandon(CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
+    PX_set_tablename(px, QFile::encodeName(QFileInfo(path).completeBaseName()).constData());
+    PX_set_value(px, "codepage", 1252);
+    if (hasMemo && PX_set_blob_file(px, QFile::encodeName(temporaryMemos).constData()) < 0)
+        return abandon(CannotWrite(memos, QString()));
+    std::vector<pxval_t> values(size_t(fields.size()));
+    std::vector<pxval_t*> pointers(size_t(fields.size()));
+    std::vector<QByteArray> bytes(size_t(fields.size()));
+    const auto put = [&](const QVariantList& row, QString* reason) {
+        for (int i = 0; i < fields.size(); ++i) {
+            ParadoxValue(fields.at(i), *converters.at(size_t(i)), row.value(i), &values[size_t(i)], &bytes[size_t(i)]);
+            pointers[size_t(i)] = &values[size_t(i)];
+        }
+        return PX_insert_record(px, pointers.data()) >= 0 || Fail(reason, CannotWrite(path, QString()));
+    };
+    QString reason;
+    if (!EachRow(db, source, fields, outcome, put, &reason))
+        return abandon(reason);
+    PX_close(px);
+    PX_delete(px);
+    if (hasMemo && !RenameOver(temporaryMemos, memos, error)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return RenameOver(temporary, path, error);
+}
+
+} // namespace
+
+ExportSource TableExportQuery(TDatabase& db, const QString& table, int activeList, const QString& sortColumn,
+                              bool changedOnly)
+{
+    ExportSource source;
+    const QStringList columns = TableColumnNames(db, table);
+    const auto column = [&columns](const QString& name) {
+        for (const QString& known : columns) {
+            if (known.compare(name, Qt::CaseInsensitive) == 0)
+                return known;
+        }
+        return QString();
+    };
+    source.sql = QStringLiteral("SELECT * FROM ") + QuoteIdentifier(table) + QStringLiteral(" a");
+    QStringList conditions;
+    if (activeList > 0 && !column(QStringLiteral("LISTS")).isEmpty()) {
+        const TSqlCondition members =
+            MembersOfSelectionSql(QStringLiteral("a.") + QuoteIdentifier(column(QStringLiteral("LISTS"))), activeList);
+        conditions.append(members.sql);
+        source.values += members.values;
+    }
+    if (changedOnly) {
+        const QString changed = column(QStringLiteral("C_CHANGED"));
+        conditions.append(changed.isEmpty() ? QStringLiteral("0 = 1")
+                                            : QStringLiteral("a.") + QuoteIdentifier(changed) + QStringLiteral(" = 1"));
+    }
+    if (!conditions.isEmpty())
+        source.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QString sort = sortColumn.isEmpty() ? QString() : column(sortColumn);
+    if (!sort.isEmpty())
+        source.sql += QStringLiteral(" ORDER BY a.") + QuoteIdentifier(sort);
+    source.keyColumn = column(QStringLiteral("nummer"));
+    if (source.keyColumn.isEmpty())
+        source.keyColumn = column(QStringLiteral("P_ID"));
+    return source;
+}
+
+bool CountExportLosses(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
+                       const ExportOptions& options, ExportLosses* losses, QString* error)
+{
+    *losses = ExportLosses();
+    const bool windows1252 = options.format == ExportFormat::DBase
+                             || (options.isText() && options.encoding == ExportEncoding::Windows1252);
+    if (!windows1252 && options.format != ExportFormat::DBase)
+        return true;
+    ExportRows rows(db, source, fields);
+    if (!rows.ok(error))
+        return false;
+    QList<int> widths;
+    for (const ExportField& field : fields)
+        widths.append(DbaseColumnOf(field).type == 'C' ? DbaseColumnOf(field).width : -1);
+    QVariantList values;
+    while (rows.next(&values, nullptr)) {
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& value = values.at(i);
+            if (value.metaType().id() != QMetaType::QString)
+                continue;
+            const QString text = value.toString();
+            if (windows1252 && !FitsWindows1252(text))
+                ++losses->unencodable;
+            if (options.format == ExportFormat::DBase && widths.at(i) > 0 && EncodeWindows1252(text).size() > widths.at(i))
+                ++losses->cut;
+        }
+    }
+    return rows.ok(error);
+}
+
+bool WriteExport(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
+                 const ExportOptions& options, const QString& path, ExportOutcome* outcome, QString* error)
+{
+    *outcome = ExportOutcome();
+    if (fields.isEmpty())
+        return Fail(error, Translate(NL("Er is niets geselecteerd!")));
+    switch (options.format) {
+    case ExportFormat::Delimited:
+    case ExportFormat::FixedWidth:
+        return WriteText(db, source, fields, options, path, outcome, error);
+    case ExportFormat::DBase:
+        return WriteDbase(db, source, fields, path, outcome, error);
+    case ExportFormat::Paradox:
+        return WriteParadox(db, source, fields, path, outcome, error);
+    }
+    return Fail(error, CannotWrite(path, QString()));
+}
+
+bool ClearChangeMarks(TDatabase& db, const QString& table, const QString& keyColumn, const QVariantList& keys,
+                      QString* error)
+{
+    if (keys.isEmpty())
+        return true;
+    if (!db.Transaction())
+        return Fail(error, Translate(NL("De wijzigingen konden niet worden opgeslagen.")));
+    const QString sql = QStringLiteral("UPDATE ") + QuoteIdentifier(table) + QStringLiteral(" SET C_CHANGED = 0 WHERE ")
+                        + QuoteIdentifier(keyColumn) + QStringLiteral(" = ?");
+    for (const QVariant& key : keys) {
+        if (!db.Exec(sql, {key}, error)) {
+            db.Rollback();
+            return false;
+        }
+    }
+    return db.Commit() || Fail(error, Translate(NL("De wijzigingen konden niet worden opgeslagen.")));
+}
+
+QStringList DbaseFieldNames(const QList<ExportField>& fields)
+{
+    QStringList names;
+    QSet<QString> taken;
+    for (const ExportField& field : fields) {
+        QString name = field.name.left(10);
+        for (int n = 1; taken.contains(name.toUpper()); ++n) {
+            const QString suffix = QString::number(n);
+            name = field.name.left(10 - suffix.size()) + suffix;
+        }
+        taken.insert(name.toUpper());
+        names.append(name);
+    }
+    return names;
+}

@@ -1,0 +1,375 @@
+#include "intake/csvsource.h"
+
+#include "foundation/textutil.h"
+#include "foundation/translate.h"
+
+namespace {
+
+constexpr qint64 kChunkSize = 256 * 1024;
+constexpr qsizetype kCompactAfter = 1024 * 1024;
+constexpr qint64 kPreviewBytes = 64 * 1024;
+
+QStringDecoder DecoderFor(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+        return QStringDecoder(QStringConverter::Utf16LE);
+    case TextEncoding::Utf16BE:
+        return QStringDecoder(QStringConverter::Utf16BE);
+    case TextEncoding::Windows1252:
+        return QStringDecoder("windows-1252");
+    case TextEncoding::Utf8:
+        break;
+    }
+    return QStringDecoder(QStringConverter::Utf8);
+}
+
+// Walks a text by the qualifier rule and calls onSeparator for every separator outside a
+// qualified field.
+template <typename OnSeparator>
+void WalkFields(QStringView text, QChar separator, QChar qualifier, OnSeparator onSeparator)
+{
+    bool quoted = false;
+    bool fieldStart = true;
+    const bool hasQualifier = !qualifier.isNull();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == qualifier) {
+                if (i + 1 < text.size() && text[i + 1] == qualifier)
+                    ++i;
+                else
+                    quoted = false;
+            }
+            continue;
+        }
+        if (c == separator) {
+            onSeparator(i);
+            fieldStart = true;
+            continue;
+        }
+        if (fieldStart && hasQualifier && c == qualifier)
+            quoted = true;
+        fieldStart = false;
+    }
+}
+
+} // namespace
+
+QList<QChar> CsvSeparators()
+{
+    return {u';', u',', u'|', u'#', u'@', u'/', u'\\', u'*', u'-', u'.', u' '};
+}
+
+CsvOptions GuessCsvOptions(const QStringList& firstLines)
+{
+    const auto line = [&](int i) { return i < firstLines.size() ? firstLines.at(i) : QString(); };
+    CsvOptions options;
+    const QString first = line(0);
+    if (first.contains(u'"'))
+        options.qualifier = u'"';
+    else if (first.contains(u'\''))
+        options.qualifier = u'\'';
+    else
+        options.qualifier = QChar();
+    options.separator = u' ';
+    for (const QChar candidate : CsvSeparators()) {
+        if (candidate == u' ')
+            break;
+        const int count = CountChar(candidate, first);
+        if (count > 1 && CountChar(candidate, line(1)) == count && CountChar(candidate, line(2)) == count) {
+            options.separator = candidate;
+            break;
+        }
+    }
+    return options;
+}
+
+QStringList SplitCsvRecord(QStringView record, QChar separator, QChar qualifier)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    const auto piece = [&](qsizetype end) {
+        QStringView raw = record.mid(start, end - start);
+        if (!qualifier.isNull() && raw.startsWith(qualifier)) {
+            // The qualified part without its qualifiers, doubled ones single; what follows the
+            // closing qualifier up to the separator is kept as it stands.
+            QString value;
+            value.reserve(raw.size());
+            qsizetype i = 1;
+            for (; i < raw.size(); ++i) {
+                if (raw[i] == qualifier) {
+                    if (i + 1 < raw.size() && raw[i + 1] == qualifier) {
+                        value.append(qualifier);
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value.append(raw[i]);
+            }
+            value.append(raw.mid(i));
+            pieces.append(value);
+        } else {
+            pieces.append(raw.toString());
+        }
+    };
+    WalkFields(record, separator, qualifier, [&](qsizetype at) {
+        piece(at);
+        start = at + 1;
+    });
+    piece(record.size());
+    return pieces;
+}
+
+QString CsvValue(const QString& piece)
+{
+    if (!piece.contains(u'<'))
+        return piece;
+    QString value = piece;
+    value.replace(QStringLiteral("<br>"), QStringLiteral("\n"), Qt::CaseInsensitive);
+    return value;
+}
+
+int CsvFieldCount(QStringView firstLine, QChar separator, QChar qualifier)
+{
+    const QStringView line = firstLine.trimmed();
+    if (line.isEmpty())
+        return 0;
+    int separators = 0;
+    qsizetype last = -1;
+    WalkFields(line, separator, qualifier, [&](qsizetype at) {
+        ++separators;
+        last = at;
+    });
+    return last == line.size() - 1 ? separators : separators + 1;
+}
+
+QStringList CsvFieldNames(QStringView firstLine, const CsvOptions& options)
+{
+    const int count = CsvFieldCount(firstLine, options.separator, options.qualifier);
+    const QStringList pieces = options.headerRow
+        ? SplitCsvRecord(firstLine.trimmed(), options.separator, options.qualifier)
+        : QStringList();
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = i < pieces.size() ? pieces.at(i).trimmed() : QString();
+        names.append(name.isEmpty() ? Translate(NL("Veld")) + QString::number(i + 1) : name);
+    }
+    return names;
+}
+
+TextEncoding EncodingOfBom(const QByteArray& head, int* bomLength)
+{
+    *bomLength = 0;
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        *bomLength = 3;
+        return TextEncoding::Utf8;
+    }
+    if (head.startsWith("\xFF\xFE")) {
+        *bomLength = 2;
+        return TextEncoding::Utf16LE;
+    }
+    if (head.startsWith("\xFE\xFF")) {
+        *bomLength = 2;
+        return TextEncoding::Utf16BE;
+    }
+    return TextEncoding::Utf8;
+}
+
+QStringList PreviewCsvLines(const QString& file, int count)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = in.read(kPreviewBytes);
+    int bom = 0;
+    TextEncoding encoding = EncodingOfBom(head, &bom);
+    QStringDecoder decoder = DecoderFor(encoding);
+    QString text = decoder.decode(QByteArrayView(head).sliced(bom));
+    if (bom == 0 && decoder.hasError())
+        text = DecoderFor(TextEncoding::Windows1252).decode(head);
+    QStringList lines;
+    qsizetype start = 0;
+    while (lines.size() < count && start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QString line = text.mid(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        lines.append(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+TCsvSource::TCsvSource(const QString& file, const CsvOptions& options)
+    : m_fileName(file), m_options(options), m_file(file)
+{
+}
+
+QList<int> TCsvSource::FieldTypes() const
+{
+    return QList<int>(m_names.size(), 1);
+}
+
+bool TCsvSource::Open(QString* error)
+{
+    const auto fail = [&](const QString& message) {
+        m_error = message;
+        if (error)
+            *error = message;
+        return false;
+    };
+    const QString noFields = Translate(NL("Er zijn geen velden gevonden in geselecteerde bestand"));
+    if (!m_file.open(QIODevice::ReadOnly))
+        return fail(FillPlaceholders(Translate(NL("Kan <%s> niet lezen")), {m_fileName}));
+    const QByteArray head = m_file.read(kPreviewBytes);
+    m_encoding = EncodingOfBom(head, &m_bomLength);
+    // Text files hold no zero bytes outside UTF-16.
+    if (m_bomLength == 0 && head.contains('\0'))
+        return fail(FillPlaceholders(Translate(NL("<%s> is geen tekstbestand")), {m_fileName}));
+
+    // The counting pass, reading without a byte order mark as UTF-8: separators, qualifiers
+    // and line ends are ASCII, so the count holds for Windows-1252 as well.
+    if (!Rewind())
+        return fail(noFields);
+    QString record;
+    qint64 records = 0;
+    while (ReadRecord(nullptr))
+        ++records;
+    if (!m_error.isEmpty())
+        return fail(m_error);
+    if (m_bomLength == 0 && m_decoder.hasError())
+        m_encoding = TextEncoding::Windows1252;
+
+    if (!Rewind() || !ReadRecord(&record))
+        return fail(noFields);
+    m_names = CsvFieldNames(record, m_options);
+    if (m_names.isEmpty())
+        return fail(noFields);
+    m_records = m_options.headerRow ? records - 1 : records;
+    if (!m_options.headerRow && !Rewind())
+        return fail(noFields);
+    return true;
+}
+
+bool TCsvSource::Rewind()
+{
+    m_decoder = DecoderFor(m_encoding);
+    m_buffer.clear();
+    m_start = 0;
+    m_eof = false;
+    m_line = 1;
+    m_recordLine = 0;
+    return m_file.seek(m_bomLength);
+}
+
+bool TCsvSource::Refill()
+{
+    while (!m_eof) {
+        const QByteArray chunk = m_file.read(kChunkSize);
+        if (chunk.isEmpty()) {
+            m_eof = true;
+            return false;
+        }
+        const QString text = m_decoder.decode(chunk);
+        if (!text.isEmpty()) {
+            m_buffer.append(text);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TCsvSource::ReadRecord(QString* record)
+{
+    const QChar separator = m_options.separator;
+    const QChar qualifier = m_options.qualifier;
+    const bool hasQualifier = !qualifier.isNull();
+    for (;;) {
+        qsizetype pos = m_start;
+        bool quoted = false;
+        bool fieldStart = true;
+        qint64 breaks = 0;
+        qsizetype end = -1;
+        qsizetype next = -1;
+        while (end < 0) {
+            if (pos >= m_buffer.size()) {
+                if (pos - m_start > MaxRecordLength) {
+                    m_error = FillPlaceholders(Translate(NL("Regel %d van <%s> is te lang")),
+                                               {QString::number(m_line), m_fileName});
+                    return false;
+                }
+                if (!Refill()) {
+                    if (pos == m_start)
+                        return false;
+                    end = next = pos;
+                }
+                continue;
+            }
+            const QChar c = m_buffer.at(pos);
+            if (quoted) {
+                if (c == qualifier) {
+                    if (pos + 1 >= m_buffer.size() && Refill())
+                        continue;
+                    if (pos + 1 < m_buffer.size() && m_buffer.at(pos + 1) == qualifier) {
+                        pos += 2;
+                        continue;
+                    }
+                    quoted = false;
+                } else if (c == u'\n') {
+                    ++breaks;
+                }
+                ++pos;
+                continue;
+            }
+            if (c == u'\n') {
+                end = pos;
+                next = pos + 1;
+                ++breaks;
+                break;
+            }
+            if (c == separator) {
+                fieldStart = true;
+            } else {
+                if (fieldStart && hasQualifier && c == qualifier)
+                    quoted = true;
+                fieldStart = false;
+            }
+            ++pos;
+        }
+        const qsizetype start = m_start;
+        m_recordLine = m_line;
+        m_line += breaks;
+        m_start = next;
+        qsizetype length = end - start;
+        if (length > 0 && m_buffer.at(start + length - 1) == u'\r')
+            --length;
+        const bool blank = QStringView(m_buffer).mid(start, length).trimmed().isEmpty();
+        if (!blank && record)
+            *record = m_buffer.mid(start, length);
+        if (m_start > kCompactAfter) {
+            m_buffer.remove(0, m_start);
+            m_start = 0;
+        }
+        // Blank lines hold no record.
+        if (!blank)
+            return true;
+    }
+}
+
+bool TCsvSource::Next(QVariantList* values)
+{
+    QString record;
+    if (!ReadRecord(&record))
+        return false;
+    const QStringList pieces = SplitCsvRecord(record, m_options.separator, m_options.qualifier);
+    values->clear();
+    values->reserve(m_names.size());
+    for (int i = 0; i < m_names.size(); ++i)
+        values->append(i < pieces.size() ? CsvValue(pieces.at(i)) : QString());
+    return true;
+}

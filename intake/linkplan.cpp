@@ -1,0 +1,113 @@
+#include "intake/linkplan.h"
+
+#include "data/engine/schema.h"
+#include "foundation/textutil.h"
+#include "foundation/translate.h"
+
+QList<LinkRow> InitialLinkRows(const QList<TargetField>& linkable, const QStringList& sourceNames)
+{
+    QList<LinkRow> rows;
+    for (const TargetField& field : linkable) {
+        LinkRow row{field, {}, {}};
+        for (const QString& name : sourceNames)
+            if (name.compare(field.name, Qt::CaseInsensitive) == 0) {
+                row.a = name;
+                break;
+            }
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool AcceptsLinkB(const LinkRow& row)
+{
+    return row.field.type == dtText || row.field.type == dtMemo;
+}
+
+QStringList LinkChoices(const LinkRow& row, bool linkB, const QStringList& sourceNames,
+                        const QList<int>& sourceTypes, bool tableSource)
+{
+    const QString other = linkB ? row.a : row.b;
+    QStringList choices;
+    for (int i = 0; i < sourceNames.size(); ++i) {
+        const QString& name = sourceNames.at(i);
+        if (!other.isEmpty() && name == other)
+            continue;
+        if (tableSource) {
+            const int type = i < sourceTypes.size() ? sourceTypes.at(i) : 0;
+            if (type != row.field.type && type + row.field.type != dtText + dtMemo && type != dtText)
+                continue;
+        }
+        choices.append(name);
+    }
+    return choices;
+}
+
+QStringList DuplicateCandidates(const QList<LinkRow>& rows)
+{
+    QStringList candidates;
+    for (const LinkRow& row : rows)
+        if (row.field.type == dtText && (row.a.isEmpty() != row.b.isEmpty()))
+            candidates.append(row.field.name);
+    return candidates;
+}
+
+QList<ImportLink> LinksOfRows(const QList<LinkRow>& rows, const QStringList& sourceNames)
+{
+    QList<ImportLink> links;
+    for (const LinkRow& row : rows) {
+        if (row.a.isEmpty() && row.b.isEmpty())
+            continue;
+        links.append({row.field.name, row.a.isEmpty() ? -1 : int(sourceNames.indexOf(row.a)),
+                      row.b.isEmpty() ? -1 : int(sourceNames.indexOf(row.b))});
+    }
+    return links;
+}
+
+QString ImportConfirmation(const QString& file, const QString& checkField, bool tableSource, qint64 records)
+{
+    if (tableSource) {
+        const QString count = QString::number(records);
+        if (checkField.isEmpty())
+            return FillPlaceholders(Translate(NL("Er zullen %d records van het bestand <%s> worden ingelezen zonder controle")),
+                                    {count, file});
+        return FillPlaceholders(
+            Translate(NL("Er zullen %d records van het bestand <%s> worden ingelezen met controle op het veld <%s>")),
+            {count, file, checkField});
+    }
+    if (checkField.isEmpty())
+        return FillPlaceholders(Translate(NL("Er zullen records van het bestand <%s> worden ingelezen zonder controle")),
+                                {file});
+    return FillPlaceholders(
+        Translate(NL("Er zullen records van het bestand <%s> worden ingelezen met controle op het veld <%s>")),
+        {file, checkField});
+}
+
+QString TypeCaption(int type)
+{
+    switch (type) {
+    case dtText:
+        return Translate(NL("Tekst"));
+    case dtInteger:
+    case dtSmallInt:
+    case dtAutoInc:
+        return Translate(NL("Integer"));
+    case dtBoolean:
+        return Translate(NL("Ja/nee"));
+    case dtFloat:
+        return Translate(NL("Numeriek"));
+    case dtMoney:
+        return Translate(NL("Valuta"));
+    case dtDate:
+        return Translate(NL("Datum"));
+    case dtTime:
+        return Translate(NL("Tijd"));
+    case dtMemo:
+        return Translate(NL("Notities"));
+    case dtGraphic:
+    case dtBlob:
+        return Translate(NL("Afbeelding"));
+    default:
+        return QString::number(type);
+    }
+}

@@ -1,0 +1,94 @@
+// The lists over documents from the Extra menu: "Documenten" (contacts and documents), "Te
+// bestellen..." (products), and in the documents module the period summary "Overzicht" and
+// "Facturatiejaren". A
+// double-click in a list opens the row's document or product in its module.
+
+#include "shell/windows/mainwindow.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "data/administration.h"
+#include "data/dm.h"
+#include "data/engine/connection.h"
+#include "data/engine/field.h"
+#include "data/engine/table.h"
+#include "documents/windows/invdocs.h"
+#include "documents/windows/invoicesummary.h"
+#include "documents/windows/invoiceyearsdialog.h"
+#include "foundation/homefolder.h"
+#include "shell/features.h"
+#include "shell/ziparchive.h"
+
+#include <QDir>
+
+void TfrmMain::ConnectDocumentListCommands()
+{
+    if (QAction* item = FindMenuActionOf(m_popExtra, QStringLiteral("Documenten"), 17))
+        connect(item, &QAction::triggered, this, [this] { ShowDocumentList(70); });
+    if (QAction* item = FindMenuActionOf(m_popExtra, QStringLiteral("Te bestellen..."), 6))
+        connect(item, &QAction::triggered, this, [this] { ShowDocumentList(16); });
+    if (QAction* item = FindMenuActionOf(m_popExtra, QStringLiteral("Overzicht"), 7)) {
+        connect(item, &QAction::triggered, this, [this] {
+            if (!m_admin || m_admin->Status() != asOpen || !IsFeatureAvailable(TFeature::DocumentLists))
+                return;
+            TdlInvoiceSummary summary(*m_dm->Database(), m_dm->AdministrationFolder(), m_dm->DataFolder(), this);
+            summary.exec();
+        });
+    }
+    if (QAction* item = FindMenuActionOf(m_popExtra, QStringLiteral("Facturatiejaren"), 7)) {
+        connect(item, &QAction::triggered, this, [this] {
+            if (!m_admin || m_admin->Status() != asOpen || !IsFeatureAvailable(TFeature::InvoiceYears))
+                return;
+            YearMove move;
+            move.administrationFolder = m_dm->AdministrationFolder();
+            move.backupFolder = ProgramFolder() + QStringLiteral("backup/") + m_admin->Name() + QLatin1Char('/');
+            move.currentYear = QDate::currentDate().year();
+            move.zip = [](const QString& archive, const QString& folder, QString*) {
+                return ZipFiles(false, archive, QDir(folder).filePath(QStringLiteral("*.*")), false, QString());
+            };
+            TdlInvoiceYears dialog(*m_dm->Database(), move, this);
+            dialog.exec();
+            // The documents of a hidden or restored year came or went on the connection.
+            m_dm->TabFact->Refresh();
+        });
+    }
+}
+
+void TfrmMain::ShowDocumentList(int listNumber)
+{
+    if (!m_admin || m_admin->Status() != asOpen || !IsFeatureAvailable(TFeature::DocumentLists))
+        return;
+    TdlInvDocs::Options options;
+    options.listNumber = listNumber;
+    // The contact of the list: the current contact, or the current document's.
+    if (m_module == 1 && m_dm->tabContacts->Active() && !m_dm->tabContacts->IsEmpty()) {
+        options.contact = m_dm->tabContacts->Field(0)->AsLargeInt();
+        options.contactName = m_dm->tabContacts->FieldByName(QStringLiteral("ComName"))->AsString();
+    } else if (m_module == 7 && m_dm->TabFact->Active() && !m_dm->TabFact->IsEmpty()) {
+        options.contact = m_dm->TabFact->FieldByName(QStringLiteral("F_CID"))->AsLargeInt();
+        options.contactName = m_dm->Database()
+                                  ->Scalar(QStringLiteral("SELECT ComName FROM Adressen WHERE nummer = ?"), {options.contact})
+                                  .toString();
+    }
+    if (options.contact <= 0 && listNumber != 16)
+        options.listNumber = 90; // all contacts in detail
+    TdlInvDocs list(*m_dm, options, this);
+    list.openDocument = [this, &list](qint64 documentId) {
+        list.accept();
+        OpenListedDocument(documentId);
+    };
+    list.openProduct = [this, &list](qint64 productId) {
+        list.accept();
+        SwitchModule(6, 1, productId);
+    };
+    list.exec();
+}
+
+void TfrmMain::OpenListedDocument(qint64 documentId)
+{
+    const QVariant type = m_dm->Database()->Scalar(QStringLiteral("SELECT F_TYPE FROM factuur WHERE F_ID = ?"), {documentId});
+    if (!type.isValid() || type.isNull())
+        return;
+    SwitchModule(7, type.toInt(), documentId);
+}

@@ -1,0 +1,184 @@
+#include "export/exportoptions.h"
+#include "export/exporttext.h"
+
+#include "data/engine/field.h"
+#include "foundation/numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ExportField Field(const char* name, int type, int size = 0, const QString& captions = QString())
+{
+    ExportField field;
+    field.name = QString::fromUtf8(name);
+    field.dataType = type;
+    field.size = size;
+    field.displayValues = captions;
+    return field;
+}
+
+ExportOptions Delimited(int separator, int qualifier, bool names = true)
+{
+    ExportOptions options;
+    options.separator = separator;
+    options.qualifier = qualifier;
+    options.fieldNames = names;
+    return options;
+}
+
+QString Decimal(const char* text)
+{
+    return QString::fromUtf8(text).replace(QLatin1Char('.'), DecimalSeparator());
+}
+
+struct LineCase
+{
+    const char* what;
+    ExportOptions options;
+    QList<ExportField> fields;
+    QVariantList values;
+    QString header;
+    QString line;
+};
+
+TEST(TextExportLinesTest, DelimitedLinesKeepTheirColumns)
+{
+    const QList<ExportField> nameAndMoney = {Field("Name", ftText, 40), Field("Total", ftMoney)};
+    const QList<ExportField> twoTexts = {Field("Name", ftText, 40), Field("Place name", ftText, 40)};
+    const QList<LineCase> cases = {
+        {"semicolon and double quotes, money with two decimals", Delimited(0, 0), nameAndMoney,
+         {QStringLiteral("Smith"), 12.5}, QStringLiteral("\"Name\";\"Total\""),
+         QStringLiteral("\"Smith\";\"") + Decimal("12.50") + QStringLiteral("\"")},
+        {"blank and no qualifier: blanks become _", Delimited(10, 2), twoTexts,
+         {QStringLiteral("New York"), QStringLiteral("Big Apple")}, QStringLiteral("Name Place_name"),
+         QStringLiteral("New_York Big_Apple")},
+        {"a line break becomes <br>", Delimited(3, 0, false), twoTexts,
+         {QStringLiteral("two\r\nlines"), QStringLiteral("a\nb")}, QString(),
+         QStringLiteral("\"two<br>lines\"|\"a<br>b\"")},
+        {"the qualifier inside a value is doubled", Delimited(1, 1, false), twoTexts,
+         {QStringLiteral("O'Brien"), QStringLiteral("x")}, QString(), QStringLiteral("'O''Brien','x'")},
+        {"without a qualifier, a value holding the separator is quoted", Delimited(1, 2, false), twoTexts,
+         {QStringLiteral("Janssens, Piet"), QStringLiteral("Gent")}, QString(),
+         QStringLiteral("\"Janssens, Piet\",Gent")},
+        {"without a qualifier, a double quote is quoted and doubled", Delimited(0, 2, false), twoTexts,
+         {QStringLiteral("De \"Kroon\""), QStringLiteral("Gent")}, QString(), QStringLiteral("\"De \"\"Kroon\"\"\";Gent")},
+        {"a value that can't be read is a blank", Delimited(3, 2, false), twoTexts, {QVariant(), QStringLiteral("x")},
+         QString(), QStringLiteral(" |x")},
+        {"floating values keep up to six decimals", Delimited(0, 2, false),
+         {Field("Rate", ftFloat), Field("Round", ftFloat)}, {40.3399, 3.0}, QString(),
+         Decimal("40.3399") + QStringLiteral(";") + Decimal("3.00")},
+    };
+    for (const LineCase& c : cases) {
+        const TextExportLines lines(c.fields, c.options);
+        EXPECT_EQ(lines.HeaderLine(), c.header) << c.what;
+        EXPECT_EQ(lines.RecordLine(c.values), c.line) << c.what;
+    }
+}
+
+TEST(TextExportLinesTest, EverySeparatorAndQualifier)
+{
+    const QList<ExportField> fields = {Field("A", ftText, 5), Field("B", ftText, 5)};
+    const QStringList separators = ExportSeparators();
+    ASSERT_EQ(separators.size(), 11);
+    for (int s = 0; s < separators.size(); ++s) {
+        for (int q = 0; q < 3; ++q) {
+            const QString sep = SeparatorText(s);
+            const QString qual = QualifierText(q);
+            const TextExportLines lines(fields, Delimited(s, q));
+            EXPECT_EQ(lines.HeaderLine(), qual + QStringLiteral("A") + qual + sep + qual + QStringLiteral("B") + qual)
+                << s << ' ' << q;
+            EXPECT_EQ(lines.RecordLine({QStringLiteral("x"), QStringLiteral("y")}),
+                      qual + QStringLiteral("x") + qual + sep + qual + QStringLiteral("y") + qual)
+                << s << ' ' << q;
+        }
+    }
+    EXPECT_EQ(SeparatorText(10), QStringLiteral(" "));
+    EXPECT_EQ(QualifierText(2), QString());
+}
+
+TEST(TextExportLinesTest, FixedWidthsByType)
+{
+    struct WidthCase
+    {
+        ExportField field;
+        QVariant value;
+        int width;
+        QString start;
+    };
+    const QList<WidthCase> cases = {
+        {Field("Zip", ftText, 4), QStringLiteral("90001"), 4, QStringLiteral("9000")},
+        {Field("Count", ftInteger), 42, 10, QStringLiteral("42")},
+        {Field("Id", ftAutoInc), 1234567, 10, QStringLiteral("1234567")},
+        {Field("Paid", ftBoolean, 0, QStringLiteral("Ja;Nee")), 0, 3, QStringLiteral("Nee")},
+        {Field("Paid", ftBoolean), 0, 5, QStringLiteral("False")},
+        {Field("Rate", ftFloat), 2.5, 16, Decimal("2.50")},
+        {Field("Total", ftMoney), 12.5, 16, Decimal("12.50")},
+        {Field("Born", ftDate), QStringLiteral("2003-03-05"), 10, QStringLiteral("05/03/2003")},
+        {Field("At", ftTime), QStringLiteral("09:30:00"), 8, QStringLiteral("09:30:00")},
+        {Field("Empty", ftText, 3), QVariant(), 3, QStringLiteral("   ")},
+    };
+    ExportOptions fixed;
+    fixed.format = ExportFormat::FixedWidth;
+    for (const WidthCase& c : cases) {
+        EXPECT_EQ(FixedWidthOf(c.field), c.width) << c.field.name.toStdString();
+        const QString line = TextExportLines({c.field}, fixed).RecordLine({c.value});
+        EXPECT_EQ(line.size(), c.width + 1) << c.field.name.toStdString();
+        EXPECT_TRUE(line.startsWith(c.start)) << c.field.name.toStdString() << ": " << line.toStdString();
+    }
+    // Two fields on one line, no header.
+    const TextExportLines two({Field("A", ftText, 3), Field("B", ftText, 2)}, fixed);
+    EXPECT_EQ(two.HeaderLine(), QString());
+    EXPECT_EQ(two.RecordLine({QStringLiteral("ab"), QStringLiteral("a\nb")}), QStringLiteral("ab  a<b"));
+}
+
+TEST(TextExportLinesTest, PreviewShowsDisplayTexts)
+{
+    const QList<ExportField> fields = {Field("Name", ftText, 40), Field("Total", ftMoney)};
+    EXPECT_EQ(TextExportLines(fields, Delimited(0, 0)).Preview({QStringLiteral("Two\nlines"), 12.5}),
+              QStringLiteral("\"Name\";\"Total\"\n\"Two\nlines\";\"12.5\";\n"));
+    EXPECT_EQ(TextExportLines(fields, Delimited(10, 2, false)).Preview({QStringLiteral("New York"), QVariant()}),
+              QStringLiteral("New_York _ \n"));
+    ExportOptions fixed;
+    fixed.format = ExportFormat::FixedWidth;
+    EXPECT_EQ(TextExportLines({Field("Zip", ftText, 4)}, fixed).Preview({QStringLiteral("9000")}),
+              QStringLiteral("9000 \n"));
+}
+
+TEST(ExportOptionsTest, RecordsReadBackAndDamageGivesDefaults)
+{
+    ExportOptions csv;
+    csv.fieldNames = false;
+    csv.qualifier = 2;
+    csv.separator = 10;
+    csv.encoding = ExportEncoding::Utf8;
+    ExportOptions fixed;
+    fixed.format = ExportFormat::FixedWidth;
+    ExportOptions paradox;
+    paradox.format = ExportFormat::Paradox;
+    ExportOptions dbase;
+    dbase.format = ExportFormat::DBase;
+    EXPECT_EQ(ExportOptionsRecord(ExportOptions()), QStringLiteral("FALSE|TRUE|0|3|FALSE|TRUE|FALSE|WINDOWS-1252|"));
+    EXPECT_TRUE(ExportOptionsRecord(fixed).startsWith(QStringLiteral("TRUE|FALSE|-1|-1|")));
+    for (const ExportOptions& options : {csv, fixed, paradox, dbase}) {
+        bool ok = false;
+        const ExportOptions read = ParseExportOptions(ExportOptionsRecord(options), &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(ExportOptionsRecord(read), ExportOptionsRecord(options));
+    }
+    // Stored before the encoding was added: Windows-1252.
+    bool ok = false;
+    const ExportOptions old = ParseExportOptions(QStringLiteral("FALSE|FALSE|1|0|FALSE|TRUE|FALSE|"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(old.separator, 0);
+    EXPECT_EQ(old.qualifier, 1);
+    EXPECT_EQ(old.encoding, ExportEncoding::Windows1252);
+    for (const char* damaged : {"", "garbage", "FALSE|TRUE|9|3|FALSE|TRUE|FALSE|", "FALSE|TRUE|0|77|FALSE|TRUE|FALSE|",
+                                "FALSE|TRUE|0|3|TRUE|TRUE|FALSE|", "FALSE|maybe|0|3|FALSE|TRUE|FALSE|"}) {
+        const ExportOptions read = ParseExportOptions(QString::fromUtf8(damaged), &ok);
+        EXPECT_FALSE(ok) << damaged;
+        EXPECT_EQ(ExportOptionsRecord(read), ExportOptionsRecord(ExportOptions())) << damaged;
+    }
+}
+
+} // namespace

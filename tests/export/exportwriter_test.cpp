@@ -1,0 +1,354 @@
+#include "export/exportwriter.h"
+
+#include "store_fixture.h"
+
+#include "data/administration.h"
+#include "data/dm.h"
+#include "data/engine/table.h"
+#include "foundation/messages.h"
+#include "foundation/numbers.h"
+#include "foundation/progress.h"
+#include "foundation/textfile.h"
+
+#include <gtest/gtest.h>
+
+// pxlib declares its functions without C linkage for C++.
+extern "C" {
+#include <paradox.h>
+}
+#include <shapefil.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+class ExportWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetMessageHook([](const MessageRequest&) { return MessageAnswer{}; });
+        fixture.MakeAdministration();
+        auto db = fixture.OpenDatabase();
+        ASSERT_TRUE(db->Transaction());
+        const QString insert = QStringLiteral(
+            "INSERT INTO Adressen (nummer, Name, COMPANY, Zip, Place, Birthday, C_CHANGED, C_VAT, Notes, LISTS) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '0')");
+        ASSERT_TRUE(db->Exec(insert, {101, QStringLiteral("Smith"), QStringLiteral("Café €uro; \"Best\""), QStringLiteral("007"),
+                                      QStringLiteral("New York"), QStringLiteral("2003-03-05"), 1, 21.0,
+                                      QStringLiteral("two\r\nlines")}));
+        ASSERT_TRUE(db->Exec(insert, {102, QStringLiteral("Łódź"), QString(), QStringLiteral("9000"), QStringLiteral("Gent"),
+                                      QVariant(), 0, 40.3399, QString(300, QLatin1Char('x'))}));
+        ASSERT_TRUE(db->Exec(insert, {103, QStringLiteral("Peeters"), QStringLiteral("Nv"), QStringLiteral("2000"),
+                                      QStringLiteral("Antwerpen"), QStringLiteral("1999-12-31"), 1, 6.0, QString()}));
+        ASSERT_TRUE(db->Exec(QStringLiteral("UPDATE Adressen SET C_CHANGED = 0, LISTS = '0' WHERE nummer < 101")));
+        ASSERT_TRUE(db->Commit());
+        db.reset();
+        administration = std::make_unique<TAdministration>(fixture.folder(), QStringLiteral("Test"), &dm);
+        ASSERT_EQ(administration->Status(), asOpen) << administration->StatusReason().toStdString();
+        ASSERT_TRUE(dm.tabContacts->Active() || dm.tabContacts->Open());
+    }
+
+    void TearDown() override
+    {
+        administration.reset();
+        SetMessageHook(nullptr);
+    }
+
+    QList<ExportField> Fields(const QStringList& names)
+    {
+        QList<ExportField> fields;
+        for (const QString& name : names)
+            fields.append(ExportFieldOf(*dm.tabContacts->FieldByName(name)));
+        return fields;
+    }
+
+    ExportSource AllContacts(bool changedOnly = false)
+    {
+        return TableExportQuery(*dm.Database(), QStringLiteral("Adressen"), 0, QStringLiteral("nummer"), changedOnly);
+    }
+
+    QByteArray Bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QStringList Exported(int expected = -1)
+    {
+        QStringList ids;
+        for (const QString& line : DecodeWindows1252(Bytes(out.file(QStringLiteral("c.txt")))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            ids.append(line);
+        if (expected >= 0) {
+            EXPECT_EQ(ids.size(), expected);
+        }
+        return ids;
+    }
+
+    int Changed()
+    {
+        return dm.Database()->Scalar(QStringLiteral("SELECT COUNT(*) FROM Adressen WHERE C_CHANGED = 1")).toInt();
+    }
+
+    StoreFixture fixture;
+    Tdm dm;
+    std::unique_ptr<TAdministration> administration;
+    TestFolder out;
+};
+
+TEST_F(ExportWriterTest, CsvBytesInBothEncodingsReadBackByPythonCsv)
+{
+    const QList<ExportField> fields = Fields({QStringLiteral("Name"), QStringLiteral("COMPANY"), QStringLiteral("Zip"),
+                                              QStringLiteral("C_VAT")});
+    ExportOptions options;
+    options.separator = 0;
+    options.qualifier = 2;   // none: the RFC 4180 quoting keeps the columns
+    struct EncodingCase
+    {
+        ExportEncoding encoding;
+        QByteArray start;
+        QByteArray euro;
+        const char* pythonEncoding;
+    };
+    for (const EncodingCase& c : {EncodingCase{ExportEncoding::Windows1252, "Name;", "\x80", "cp1252"},
+                                  EncodingCase{ExportEncoding::Utf8, "\xEF\xBB\xBFName;", "\xE2\x82\xAC", "utf-8-sig"}}) {
+        options.encoding = c.encoding;
+        const QString path = out.file(QStringLiteral("c.csv"));
+        ExportOutcome outcome;
+        QString error;
+        ASSERT_TRUE(WriteExport(*dm.Database(), AllContacts(), fields, options, path, &outcome, &error)) << error.toStdString();
+        EXPECT_EQ(outcome.rows, 3 + fixture.Scalar(QStringLiteral("SELECT COUNT(*) FROM Adressen WHERE nummer < 101")).toInt());
+        const QByteArray bytes = Bytes(path);
+        EXPECT_TRUE(bytes.startsWith(c.start)) << bytes.left(20).toStdString();
+        EXPECT_TRUE(bytes.contains("\r\n"));
+        EXPECT_FALSE(bytes.contains("\n\n"));
+        const QByteArray cafe = QByteArray("Caf") + (c.encoding == ExportEncoding::Utf8 ? "\xC3\xA9 " : "\xE9 ") + c.euro + "uro";
+        EXPECT_TRUE(bytes.contains(cafe));
+        // An independent reader finds the same cells: the separator and quotes inside stay in their cell.
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv,sys\nrows=list(csv.reader(open(sys.argv[1],encoding=sys.argv[2],newline=''),delimiter=';'))\n"
+                                     "print('\\x1f'.join('\\x1e'.join(r) for r in rows))"),
+                      path, QString::fromLatin1(c.pythonEncoding)});
+        ASSERT_TRUE(python.waitForFinished(30000));
+        const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QChar(0x1f));
+        ASSERT_GE(rows.size(), 4) << python.readAllStandardError().toStdString();
+        EXPECT_EQ(rows.first().split(QChar(0x1e)), QStringList({QStringLiteral("Name"), QStringLiteral("COMPANY"), QStringLiteral("Zip"), QStringLiteral("C_VAT")}));
+        const QStringList smith = rows.at(rows.size() - 3).split(QChar(0x1e));
+        EXPECT_EQ(smith, QStringList({QStringLiteral("Smith"), QStringLiteral("Café €uro; \"Best\""), QStringLiteral("007"),
+                                      QStringLiteral("21.00").replace(QLatin1Char('.'), DecimalSeparator())}));
+        const QString lodz = rows.at(rows.size() - 2).split(QChar(0x1e)).value(0);
+        EXPECT_EQ(lodz, c.encoding == ExportEncoding::Utf8 ? QStringLiteral("Łódź") : QStringLiteral("?ód?"));
+    }
+    // Before writing, the export says how many values Windows-1252 can't hold.
+    ExportLosses losses;
+    QString error;
+    options.encoding = ExportEncoding::Windows1252;
+    ASSERT_TRUE(CountExportLosses(*dm.Database(), AllContacts(), fields, options, &losses, &error));
+    EXPECT_EQ(losses.unencodable, 1);
+    options.encoding = ExportEncoding::Utf8;
+    ASSERT_TRUE(CountExportLosses(*dm.Database(), AllContacts(), fields, options, &losses, &error));
+    EXPECT_EQ(losses.unencodable, 0);
+}
+
+TEST_F(ExportWriterTest, DbaseReadBackByShapelib)
+{
+    QList<ExportField> fields = Fields({QStringLiteral("nummer"), QStringLiteral("Name"), QStringLiteral("Zip"),
+                                        QStringLiteral("Birthday"), QStringLiteral("C_CHANGED"), QStringLiteral("C_VAT"),
+                                        QStringLiteral("Notes")});
+    // Two long names that only differ after ten characters stay two fields.
+    fields.append(fields.at(1));
+    fields.last().name = QStringLiteral("Telephone private");
+    fields.append(fields.at(1));
+    fields.last().name = QStringLiteral("Telephone Office");
+    ExportOptions options;
+    options.format = ExportFormat::DBase;
+    ExportLosses losses;
+    QString error;
+    ASSERT_TRUE(CountExportLosses(*dm.Database(), AllContacts(), fields, options, &losses, &error));
+    EXPECT_EQ(losses.cut, 1);          // the note of 300 characters
+    EXPECT_EQ(losses.unencodable, 1);  // Łódź
+    const QString path = out.file(QStringLiteral("c.dbf"));
+    ExportOutcome outcome;
+    ASSERT_TRUE(WriteExport(*dm.Database(), AllContacts(), fields, options, path, &outcome, &error)) << error.toStdString();
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")).isEmpty());
+
+    DBFHandle dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_STREQ(DBFGetCodePage(dbf), "LDID/3");
+    ASSERT_EQ(DBFGetFieldCount(dbf), fields.size());
+    struct Column
+    {
+        const char* name;
+        char type;
+        int width;
+        int decimals;
+    };
+    const QList<Column> columns = {{"nummer", 'N', 11, 0}, {"Name", 'C', 50, 0}, {"Zip", 'C', 10, 0},
+                                   {"Birthday", 'D', 8, 0}, {"C_CHANGED", 'L', 1, 0}, {"C_VAT", 'N', 19, 6},
+                                   {"Notes", 'C', 254, 0}, {"Telephone ", 'C', 50, 0}, {"Telephone1", 'C', 50, 0}};
+    for (int i = 0; i < columns.size(); ++i) {
+        char name[12] = {};
+        int width = 0;
+        int decimals = 0;
+        DBFGetFieldInfo(dbf, i, name, &width, &decimals);
+        EXPECT_STREQ(name, columns.at(i).name);
+        EXPECT_EQ(DBFGetNativeFieldType(dbf, i), columns.at(i).type) << columns.at(i).name;
+        EXPECT_EQ(width, columns.at(i).width) << columns.at(i).name;
+        EXPECT_EQ(decimals, columns.at(i).decimals) << columns.at(i).name;
+    }
+    const int rows = DBFGetRecordCount(dbf);
+    ASSERT_EQ(rows, outcome.rows);
+    const int smith = rows - 3;
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, smith, 0), 101);
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, smith, 2), "007");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, smith, 3), "20030305");
+    EXPECT_EQ(DBFReadLogicalAttribute(dbf, smith, 4)[0], 'T');
+    EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(dbf, smith + 1, 5), 40.3399);
+    EXPECT_EQ(DecodeWindows1252(DBFReadStringAttribute(dbf, smith, 6)), QStringLiteral("two\r\nlines"));
+    EXPECT_EQ(QByteArray(DBFReadStringAttribute(dbf, smith + 1, 6)).size(), 254);
+    EXPECT_TRUE(DBFIsAttributeNULL(dbf, smith + 1, 3));
+    DBFClose(dbf);
+}
+
+TEST_F(ExportWriterTest, ParadoxChangedContactsReadBackByPxlib)
+{
+    const QList<ExportField> fields = Fields({QStringLiteral("nummer"), QStringLiteral("Name"), QStringLiteral("Birthday"),
+                                              QStringLiteral("C_CHANGED"), QStringLiteral("C_VAT"), QStringLiteral("Notes")});
+    ExportOptions options;
+    options.format = ExportFormat::Paradox;
+    const QString path = out.file(QStringLiteral("changed.db"));
+    ExportOutcome outcome;
+    QString error;
+    // "export +": only the changed contacts, by the administration's marks.
+    ASSERT_TRUE(WriteExport(*dm.Database(), AllContacts(true), fields, options, path, &outcome, &error)) << error.toStdString();
+    EXPECT_EQ(outcome.rows, 2);
+    EXPECT_TRUE(QFile::exists(out.file(QStringLiteral("changed.mb"))));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")).isEmpty());
+
+    pxdoc_t* px = PX_new();
+    ASSERT_EQ(PX_open_file(px, QFile::encodeName(path).constData()), 0);
+    // pxlib 0.6.8's reader of ".mb" files overruns its stack on opening one; a short memo is
+    // read from the table's record.
+    ASSERT_EQ(PX_get_num_fields(px), 6);
+    ASSERT_EQ(PX_get_num_records(px), 2);
+    pxfield_t* columns = PX_get_fields(px);
+    const QList<char> types = {pxfLong, pxfAlpha, pxfDate, pxfLogical, pxfNumber, pxfMemoBLOb};
+    for (int i = 0; i < types.size(); ++i)
+        EXPECT_EQ(columns[i].px_ftype, types.at(i)) << columns[i].px_fname;
+    EXPECT_STREQ(columns[4].px_fname, "C_VAT");
+    pxval_t** first = PX_retrieve_record(px, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first[0]->value.lval, 101);
+    EXPECT_EQ(QByteArray(first[1]->value.str.val, first[1]->value.str.len), QByteArray("Smith"));
+    int year = 0, month = 0, day = 0;
+    PX_SdnToGregorian(first[2]->value.lval + 1721425, &year, &month, &day);
+    EXPECT_EQ(QDate(year, month, day), QDate(2003, 3, 5));
+    EXPECT_EQ(first[3]->value.lval, 1);
+    EXPECT_DOUBLE_EQ(first[4]->value.dval, 21.0);
+    EXPECT_EQ(QByteArray(first[5]->value.str.val, first[5]->value.str.len), QByteArray("two\r\nlines"));
+    pxval_t** second = PX_retrieve_record(px, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second[0]->value.lval, 103);
+    PX_close(px);
+    PX_delete(px);
+}
+
+// A display that asks to stop at its first look.
+class StoppingDisplay : public ProgressDisplay
+{
+public:
+    void Show(const QString&, int) override {}
+    void SetPosition(int) override {}
+    void Step() override {}
+    bool StopRequested() const override { return true; }
+    void Hide() override {}
+};
+
+TEST_F(ExportWriterTest, AFailedOrStoppedExportLeavesNoFileAndTheOldOneWhole)
+{
+    auto db = fixture.OpenDatabase();
+    ASSERT_TRUE(db->Transaction());
+    for (int i = 0; i < 1200; ++i)
+        ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, Name) VALUES (?, 'Row')"), {1000 + i}));
+    ASSERT_TRUE(db->Commit());
+    db.reset();
+    const QList<ExportField> fields = Fields({QStringLiteral("Name")});
+    for (const ExportFormat format : {ExportFormat::Delimited, ExportFormat::FixedWidth, ExportFormat::DBase, ExportFormat::Paradox}) {
+        ExportOptions options;
+        options.format = format;
+        const QString path = out.file(QStringLiteral("old.out"));
+        ASSERT_TRUE(SaveBytesAtomically(path, "old"));
+        StoppingDisplay stopping;
+        SetProgressDisplay(&stopping);
+        ExportOutcome outcome;
+        QString error;
+        EXPECT_FALSE(WriteExport(*dm.Database(), AllContacts(), fields, options, path, &outcome, &error));
+        SetProgressDisplay(nullptr);
+        EXPECT_TRUE(outcome.stopped);
+        EXPECT_EQ(Bytes(path), QByteArray("old"));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("old.out")});
+        // An unwritable place: the reason, and no file.
+        const QString nowhere = out.file(QStringLiteral("missing/folder/c.out"));
+        EXPECT_FALSE(WriteExport(*dm.Database(), AllContacts(), fields, options, nowhere, &outcome, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("c.out"))) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(nowhere));
+    }
+    ExportOutcome outcome;
+    QString error;
+    EXPECT_FALSE(WriteExport(*dm.Database(), AllContacts(), {}, ExportOptions(), out.file(QStringLiteral("x")), &outcome, &error));
+    EXPECT_EQ(error, Translate(NL("Er is niets geselecteerd!")));
+}
+
+TEST_F(ExportWriterTest, ChangedOnlyExportClearsJustTheExportedMarks)
+{
+    const QList<ExportField> fields = Fields({QStringLiteral("nummer")});
+    ExportOptions options;
+    options.fieldNames = false;
+    options.qualifier = 2;
+    const ExportSource changed = AllContacts(true);
+    ExportOutcome outcome;
+    QString error;
+    ASSERT_TRUE(WriteExport(*dm.Database(), changed, fields, options, out.file(QStringLiteral("c.txt")), &outcome, &error));
+    EXPECT_EQ(Exported(2), QStringList({QStringLiteral("101"), QStringLiteral("103")}));
+    EXPECT_EQ(outcome.keys, QVariantList({101, 103}));
+    // A contact changed after the file was written keeps its mark.
+    ASSERT_TRUE(dm.Database()->Exec(QStringLiteral("UPDATE Adressen SET C_CHANGED = 1 WHERE nummer = 102")));
+    ASSERT_TRUE(ClearChangeMarks(*dm.Database(), QStringLiteral("Adressen"), changed.keyColumn, outcome.keys, &error));
+    EXPECT_EQ(dm.Database()->Scalar(QStringLiteral("SELECT group_concat(nummer) FROM Adressen WHERE C_CHANGED = 1")).toString(),
+              QStringLiteral("102"));
+}
+
+TEST_F(ExportWriterTest, ExportQueryTakesTheActiveListAndAKnownSortColumnOnly)
+{
+    ASSERT_TRUE(dm.Database()->Exec(QStringLiteral("UPDATE Adressen SET LISTS = '01' WHERE nummer IN (101, 103)")));
+    const QList<ExportField> fields = Fields({QStringLiteral("Place")});
+    ExportOptions options;
+    options.fieldNames = false;
+    options.qualifier = 2;
+    struct QueryCase
+    {
+        int list;
+        QString sort;
+        QStringList places;
+    };
+    for (const QueryCase& c : {QueryCase{2, QStringLiteral("Place"), {QStringLiteral("Antwerpen"), QStringLiteral("New York")}},
+                               QueryCase{2, QStringLiteral("nummer"), {QStringLiteral("New York"), QStringLiteral("Antwerpen")}},
+                               // A column the table lacks sorts nothing and runs nothing.
+                               QueryCase{2, QStringLiteral("Place\"; DROP TABLE Adressen; --"),
+                                         {QStringLiteral("New York"), QStringLiteral("Antwerpen")}}}) {
+        const ExportSource source = TableExportQuery(*dm.Database(), QStringLiteral("Adressen"), c.list, c.sort, false);
+        ExportOutcome outcome;
+        QString error;
+        ASSERT_TRUE(WriteExport(*dm.Database(), source, fields, options, out.file(QStringLiteral("c.txt")), &outcome, &error))
+            << error.toStdString();
+        EXPECT_EQ(Exported(), c.places) << c.sort.toStdString();
+    }
+    EXPECT_TRUE(dm.Database()->TableExists(QStringLiteral("Adressen")));
+}
+
+} // namespace
