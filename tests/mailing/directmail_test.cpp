@@ -1,6 +1,10 @@
 #include "mailing/directmail.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QThread>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -175,6 +179,55 @@ TEST_F(DirectMailTest, TheWindowsRecordsStartInTheStateTheJournalAndTheAddressGi
     EXPECT_EQ(records[2].state, 2) << "left \"bezig\": arrival unknown";
     EXPECT_FALSE(records[2].sent);
     EXPECT_EQ(records[2].message.subject, QStringLiteral("Offerte voor Zoë Ünal"));
+}
+
+TEST_F(DirectMailTest, AfterAKilledRunContinuingGivesEveryContactOneMail)
+{
+    ASSERT_TRUE(db->Transaction());
+    for (int number = 4; number <= 200; ++number)
+        Exec("INSERT INTO Adressen (nummer, ComName, Emailaddress) VALUES (?, ?, ?)",
+             {number, QStringLiteral("Klant %1").arg(number), QStringLiteral("klant%1@example.be").arg(number)});
+    ASSERT_TRUE(db->Commit());
+    ASSERT_TRUE(contacts->Refresh());
+    SmtpTestServer server(SmtpTestServer::Mode::Plain);
+
+    QProcess child;
+    child.start(QStringLiteral(QUILLON_DIRECTMAIL_CHILD),
+                {db->adminFile(), db->sharedFile(), QString::number(server.port()), logFile});
+    ASSERT_TRUE(child.waitForStarted());
+    QDeadlineTimer deadline(60000);
+    while (server.messageCount() < 60 && child.state() == QProcess::Running && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child ran to its end before it could be stopped";
+    child.kill();
+    child.waitForFinished();
+    const int beforeContinuing = server.messageCount();
+    ASSERT_LT(beforeContinuing, 199);
+
+    TSendJournal journal(*db, QStringLiteral("Offerte"));
+    EXPECT_TRUE(journal.HasUnfinishedRun());
+    const QList<qint64> busy = journal.States().keys(TJournalState::Busy);
+    EXPECT_LE(busy.size(), 1) << "one message at a time is on its way";
+    TEmail mail;
+    Account(mail, server.port());
+    const TMailRunResult result = Send(mail, WholeListScope(*contacts), true);
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.sent + result.skipped + result.noAddress, 200);
+    EXPECT_EQ(server.messageCount(), beforeContinuing + result.sent);
+
+    QHash<QString, int> mails;
+    for (int n = 1; n <= server.messageCount(); ++n)
+        ++mails[Strings(server.envelope(n)[QStringLiteral("to")]).value(0)];
+    for (int number = 4; number <= 200; ++number) {
+        const int got = mails.value(QStringLiteral("klant%1@example.be").arg(number));
+        if (busy.contains(number))
+            EXPECT_LE(got, 1) << "arrival unknown: never sent again by itself";
+        else
+            EXPECT_EQ(got, 1) << "contact " << number;
+    }
+    EXPECT_EQ(mails.value(QStringLiteral("jan@peeters.be")), 1);
+    EXPECT_EQ(mails.value(QStringLiteral("zoe@unal.eu")), 1);
+    EXPECT_FALSE(TSendJournal(*db, QStringLiteral("Offerte")).HasUnfinishedRun());
 }
 
 } // namespace
