@@ -19,7 +19,7 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::SettingsDialog, TFeature::EInvoices,
                            TFeature::CalendarPrint, TFeature::WordMerge,
                            TFeature::EmailDesigner, TFeature::Import, TFeature::Export,
-                           TFeature::DocumentLists, TFeature::InvoiceYears})
+                           TFeature::DocumentLists, TFeature::InvoiceYears, TFeature::Email})
             a[size_t(f)] = true;
         return a;
     }();

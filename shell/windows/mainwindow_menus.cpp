@@ -502,6 +502,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectWordCommands();
     ConnectImportCommands();
     ConnectDocumentListCommands();
+    ConnectEmailModule();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)
