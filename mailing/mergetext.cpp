@@ -1,5 +1,6 @@
 #include "mailing/mergetext.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 

@@ -20,7 +20,8 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::CalendarPrint, TFeature::WordMerge,
                            TFeature::EmailDesigner, TFeature::Import, TFeature::Export,
                            TFeature::DocumentLists, TFeature::InvoiceYears,
-                           TFeature::AddressBlock, TFeature::TurnoverGraph})
+                           TFeature::AddressBlock, TFeature::TurnoverGraph,
+                           TFeature::Email})
             a[size_t(f)] = true;
         return a;
     }();

@@ -26,6 +26,8 @@
 // administration and an archive of the first.
 // QUILLON_SCREENSHOT_EMAIL=1 shows the e-mail designer on the shipped Default template with
 // its field menu dropped down from the "Veld" button.
+// QUILLON_SCREENSHOT_MAILWINDOW=1 shows the e-mail window for the Default template over every
+// contact of the list (no mail server set), the second contact chosen.
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,6 +80,8 @@
 #include "foundation/widgets/install.h"
 #include "mailing/windows/wordfieldspalette.h"
 #include "mailing/windows/emaildesigner.h"
+#include "mailing/windows/emailmodule.h"
+#include "shell/windows/explorergrid.h"
 #include "selections/windows/replacedialog.h"
 #include "selections/history.h"
 #include "selections/windows/historywindow.h"
@@ -539,6 +543,21 @@ int main(int argc, char** argv)
             ChooseTemplate(selectorKind, 1, false, nullptr,
                            FillPlaceholders(Translate(NL("Etiketten sjablonen. Aantal geselecteerde %s is: <%d>")),
                                             {QStringLiteral("Contacten"), QStringLiteral("12")}));
+        } else if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_MAILWINDOW") == 1) {
+            window.runEmailModule = [&](TfrmEmailModule& mail) {
+                mail.show();
+                mail.move(window.geometry().center() - QPoint(mail.width() / 2, mail.height() / 2));
+                if (auto* tree = mail.findChild<QTreeWidget*>(QStringLiteral("TreeView1")); tree && tree->topLevelItemCount() > 1)
+                    tree->setCurrentItem(tree->topLevelItem(1));
+                QEventLoop settle;
+                QTimer::singleShot(800, &settle, &QEventLoop::quit);
+                settle.exec();
+                saved = grab();
+                return 0;
+            };
+            if (auto* grid = window.findChild<TDBGridwListX*>())
+                grid->SetAllSelected(true);
+            window.OpenEmailModule(QStringLiteral("Default.ema"), QString(), false);
         } else if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_WORD") == 1) {
             // The field palette for the shipped letter, a field just chosen (LibreOffice itself
             // is not started for the picture).

@@ -50,6 +50,7 @@ class Tdm;
 struct TAppointmentHooks;
 struct TCalendarParts;
 class TfrmEmailDes;
+struct TMailScope;
 struct TDocumentParts;
 
 // The first action of a menu whose Dutch source caption is this one (sub-menus included).
@@ -285,6 +286,11 @@ public:
     std::function<QString()> chooseStatementFile;
     // Runs the statement window once its file is read (tests stand in for the user here).
     std::function<int(class TdlBankStatement& window)> runBankStatement;
+    // The e-mail module for the template selector's choice (relative name, ".ema" or not): the
+    // explorer's scope in the e-mail window, or sent at once in direct mode. runEmailModule
+    // replaces the window's modal showing (tests, screenshots).
+    void OpenEmailModule(const QString& chosenTemplate, const QString& attachment, bool direct);
+    std::function<int(class TfrmEmailModule& window)> runEmailModule;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -365,6 +371,10 @@ private:
     void PrintCurrentDocuments(bool preview);
     void PrintModuleList(int kind);
     QList<int> CoveredDocumentIds() const;
+    // mainwindow_emailmodule.cpp: the template selector's e-mail action and the card's e-mail button
+    void ConnectEmailModule();
+    TMailScope EmailScope();
+    void MailOneContact(const QString& addressField);
     // mainwindow_templates.cpp: the template selector's print actions and what it asks of the window
     void ConnectTemplateSelector();
     void PrintChosenTemplate(const TemplateChoice& choice);

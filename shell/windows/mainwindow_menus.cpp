@@ -503,6 +503,7 @@ void TfrmMain::ConnectMenuCommands()
     ConnectWordCommands();
     ConnectImportCommands();
     ConnectDocumentListCommands();
+    ConnectEmailModule();
 }
 
 void TfrmMain::ApplyModuleToolbar(int module)

@@ -746,4 +746,44 @@ TEST_F(CardModuleTest, APriceButtonOpensThePriceDialogForItsPrice)
     EXPECT_EQ(window->PriceFieldOfButton(QStringLiteral("P_SPRICEE")), QStringLiteral("P_SPRICE"));
 }
 
+TEST_F(CardModuleTest, TheEmailButtonMailsOneContactOrSaysTheAddressIsInvalid)
+{
+    Start();
+    ASSERT_TRUE(Contacts()->Locate(QStringLiteral("nummer"), 900));
+    TDBEditWBtn* email = nullptr;
+    for (auto* edit : Card()->findChildren<TDBEditWBtn*>()) {
+        if (edit->Kind() == 104 && !email)
+            email = edit;
+    }
+    ASSERT_TRUE(email);
+    email->setFocus();
+    email->selectAll();
+    QTest::keyClicks(email, QStringLiteral("jan@@peeters.be"));
+    messages.clear();
+    QTest::mouseClick(email->Button(), Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("E-mail adres is ongeldig!")});
+
+    email->selectAll();
+    QTest::keyClicks(email, QStringLiteral("jan@peeters.be"));
+    QStringList seen;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&seen, &watcher] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QStringLiteral("frmEmailModule"))
+            return;
+        watcher.stop();
+        seen << modal->objectName();
+        if (auto* to = modal->findChild<QLineEdit*>(QStringLiteral("edEmail")))
+            seen << to->text();
+        if (auto* all = modal->findChild<QPushButton*>(QStringLiteral("btnSendAll")))
+            seen << (all->isEnabled() ? QStringLiteral("all on") : QStringLiteral("all off"));
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    watcher.start();
+    QTest::mouseClick(email->Button(), Qt::LeftButton);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("frmEmailModule"), QStringLiteral("jan@peeters.be"),
+                                 QStringLiteral("all off")}));
+}
+
 #include "mainwindow_card_test.moc"
