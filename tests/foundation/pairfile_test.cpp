@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRect>
+
 TEST(PairFile, ReadsFirstLineOfKeyAndSeparator)
 {
     TestFolder folder;

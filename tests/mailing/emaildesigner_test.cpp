@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -48,6 +47,11 @@ protected:
             return saveAs;
         };
         setup.askTextFile = [this](QWidget*) { return importFile; };
+        // The shell gives the template selector; here the choice is made for it.
+        setup.chooseTemplate = [this](QWidget*, const QString& start) {
+            EXPECT_EQ(start, folder);
+            return chosenTemplate;
+        };
         designer = std::make_unique<TfrmEmailDes>(setup);
         designer->resize(500, 400);
         designer->show();
@@ -92,6 +96,7 @@ protected:
     QString folder;
     QString saveAs;
     QString importFile;
+    QString chosenTemplate;
     int saveDialogs = 0;
     QList<int> answers;
     QStringList asked;
@@ -207,17 +212,9 @@ TEST_F(EmailDesignerTest, LeavingAsksAndSaves)
     EXPECT_EQ(data.read(QStringLiteral("emails/Offer.ema")), QByteArray("SUBJECT Offer!\r\nDear %%ComName%%\r\n"));
 }
 
-TEST_F(EmailDesignerTest, OpenChoosesFromTheTemplatesOfTheFolder)
+TEST_F(EmailDesignerTest, OpenReadsTheChosenTemplateByItsRelativeName)
 {
-    ModalWatchdog watchdog;
-    WhenModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<QInputDialog*>(modal);
-        ASSERT_TRUE(dialog);
-        EXPECT_EQ(dialog->comboBoxItems(),
-                  (QStringList{QStringLiteral("\\KLANTEN\\Januari"), QStringLiteral("Offer")}));
-        dialog->setTextValue(QStringLiteral("\\KLANTEN\\Januari"));
-        dialog->accept();
-    });
+    chosenTemplate = QStringLiteral("\\KLANTEN\\Januari.ema");
     ASSERT_TRUE(designer->Open());
     EXPECT_EQ(designer->Subject(), QStringLiteral("Nieuwjaar"));
     EXPECT_EQ(designer->Body(), QStringLiteral("Beste klant"));
@@ -225,6 +222,11 @@ TEST_F(EmailDesignerTest, OpenChoosesFromTheTemplatesOfTheFolder)
               QFileInfo(data.file(QStringLiteral("emails/Klanten/Januari.ema"))).canonicalFilePath());
     EXPECT_FALSE(designer->Changed());
     EXPECT_TRUE(asked.isEmpty());
+
+    // Cancelled in the selector: nothing changes.
+    chosenTemplate.clear();
+    EXPECT_FALSE(designer->Open());
+    EXPECT_EQ(designer->Subject(), QStringLiteral("Nieuwjaar"));
 }
 
 TEST_F(EmailDesignerTest, UnreadableTemplateLeavesTheDesignerAsItWas)
