@@ -1,4 +1,5 @@
 #include "documents/windows/invdocs.h"
+#include "documents/windows/periodedits.h"
 
 #include "data/dm.h"
 #include "data/engine/datasetmodel.h"
@@ -121,14 +122,9 @@ TDocListChoice::TDocListChoice(QWidget* parent) : QWidget(parent)
         m_periods->addButton(button, int(p.period));
         layout->addWidget(button, 2, column++);
     }
-    m_from = new QDateEdit(QDate(QDate::currentDate().year(), 1, 1), this);
-    m_from->setObjectName(QStringLiteral("dtp1"));
-    m_to = new QDateEdit(QDate(QDate::currentDate().year(), 12, 31), this);
-    m_to->setObjectName(QStringLiteral("dtp2"));
-    for (QDateEdit* edit : {m_from, m_to}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    const TPeriodEdits period = MakeYearPeriodEdits(this);
+    m_from = period.from;
+    m_to = period.to;
     layout->addWidget(m_from, 3, 1);
     layout->addWidget(m_to, 3, 2);
     periodButton(ListPeriod::None)->setChecked(true);

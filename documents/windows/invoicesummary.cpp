@@ -1,4 +1,5 @@
 #include "documents/windows/invoicesummary.h"
+#include "documents/windows/periodedits.h"
 
 #include "documents/currency.h"
 #include "documents/doclists.h"
@@ -25,15 +26,9 @@ TdlInvoiceSummary::TdlInvoiceSummary(TDatabase& db, const QString& administratio
     setWindowTitle(Translate(NL("Overzicht")));
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(Translate(NL("Periode:")), this), 0, 0);
-    const int year = QDate::currentDate().year();
-    m_from = new QDateEdit(QDate(year, 1, 1), this);
-    m_from->setObjectName(QStringLiteral("dtp1"));
-    m_to = new QDateEdit(QDate(year, 12, 31), this);
-    m_to->setObjectName(QStringLiteral("dtp2"));
-    for (QDateEdit* edit : {m_from, m_to}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    const TPeriodEdits period = MakeYearPeriodEdits(this);
+    m_from = period.from;
+    m_to = period.to;
     layout->addWidget(m_from, 0, 1);
     layout->addWidget(m_to, 0, 2);
     auto* calculate = new QPushButton(Translate(NL("Berekenen")), this);

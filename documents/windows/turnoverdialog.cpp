@@ -1,4 +1,5 @@
 #include "documents/windows/turnoverdialog.h"
+#include "documents/windows/periodedits.h"
 
 #include "data/engine/query.h"
 #include "documents/currency.h"
@@ -28,15 +29,9 @@ TdlOmzet::TdlOmzet(TDatabase& db, const QString& administrationFolder, const QSt
     setWindowTitle(Translate(NL("Omzetgrafiek")));
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(Translate(NL("Periode:")), this), 0, 0);
-    const int year = QDate::currentDate().year();
-    m_from = new QDateEdit(QDate(year, 1, 1), this);
-    m_from->setObjectName(QStringLiteral("dtp1"));
-    m_to = new QDateEdit(QDate(year, 12, 31), this);
-    m_to->setObjectName(QStringLiteral("dtp2"));
-    for (QDateEdit* edit : {m_from, m_to}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    const TPeriodEdits period = MakeYearPeriodEdits(this);
+    m_from = period.from;
+    m_to = period.to;
     layout->addWidget(m_from, 0, 1);
     layout->addWidget(m_to, 0, 2);
     m_grouping = new QComboBox(this);
