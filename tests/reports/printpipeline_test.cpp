@@ -430,7 +430,7 @@ TEST_F(PrintPipelineTest, ProductListsOfSuppliers)
     QStringList codes = PrintedTexts(*toOrder->document, QStringLiteral("P_CODE"));
     codes.removeAll(QString()); // the administration's first, empty product
     EXPECT_EQ(codes, QStringList({QStringLiteral("A2"), QStringLiteral("B1")}));
-    EXPECT_FALSE(IsPrintableListNumber(70));
+    EXPECT_TRUE(IsPrintableListNumber(70)); // the document lists print too
     EXPECT_TRUE(PrepareListData(dm, 70));
     EXPECT_FALSE(PrepareListData(dm, 79)); // a number without a query
 }

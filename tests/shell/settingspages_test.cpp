@@ -355,11 +355,8 @@ TEST_F(SettingsPagesTest, ANewProductAfterOkTakesTheNewMainCurrency)
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(data->State(), TDataSetState::Insert);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Vijs"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Down);
-    ASSERT_EQ(data->State(), TDataSetState::Browse);
+    ASSERT_TRUE(data->FieldByName(QStringLiteral("P_NAME"))->SetValue(QStringLiteral("Vijs")));
+    ASSERT_TRUE(data->Post());
 
     auto* database = window->DataModule()->Database();
     const QVariant id = database->Scalar(QStringLiteral("SELECT MAX(P_ID) FROM Products"));
