@@ -28,6 +28,7 @@
 #include "data/engine/datasetmodel.h"
 #include "data/engine/field.h"
 #include "data/engine/table.h"
+#include "foundation/homefolder.h"
 #include "foundation/messages.h"
 #include "foundation/translate.h"
 
@@ -561,9 +562,15 @@ void THistoriekII::OpenWordDocument()
 {
     if (!m_log->Active() || m_log->IsEmpty())
         return;
-    const QString path = HistoryDocumentPath(m_setup.place.folder,
-                                             m_log->FieldByName(QStringLiteral("pnr"))->AsVariant().toLongLong(),
-                                             m_log->FieldByName(QStringLiteral("ldata"))->AsString());
+    QString path = HistoryDocumentPath(m_setup.place.folder,
+                                       m_log->FieldByName(QStringLiteral("pnr"))->AsVariant().toLongLong(),
+                                       m_log->FieldByName(QStringLiteral("ldata"))->AsString());
+    // Letters merged without a folder per contact were saved in the home folder's temp/.
+    if (!path.isEmpty() && !QFileInfo(path).isFile()) {
+        const QString spare = ProgramFolder() + QStringLiteral("temp/") + QFileInfo(path).fileName();
+        if (QFileInfo(spare).isFile())
+            path = spare;
+    }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         ShowNotice(NL("Bestand is verwijderd!"));
         return;

@@ -123,6 +123,16 @@ TEST_F(WordCommands, AllRecordsSelectedGiveTheCombinedDocument)
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
     const QStringList letters = QDir(ProgramFolder() + QStringLiteral("temp")).entryList(QDir::Files);
     EXPECT_EQ(letters.size(), window->DataModule()->tabContacts->RecordCount()) << letters.join(QLatin1Char(' ')).toStdString();
+
+    // The history finds a letter kept in temp/ too.
+    window->OpenHistory();
+    THistoriekII* history = window->HistoryWindow();
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(history->Log().Last());
+    history->OpenWordDocument();
+    ASSERT_EQ(opened.size(), 2) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QFileInfo(opened.last().first.value(0)).absolutePath(),
+              QFileInfo(ProgramFolder() + QStringLiteral("temp")).absoluteFilePath());
 }
 
 TEST_F(WordCommands, TheWordButtonMakesANewTemplateAndShowsThePalette)
