@@ -49,24 +49,6 @@
 
 namespace {
 
-// Runs act on the dialog of that class once it is the modal window (tried for about 5 s).
-template <class Dialog>
-void WhenModal(std::function<void(Dialog*)> act)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            act(dialog);
-    });
-    timer->start(10);
-}
-
 QAction* MenuItem(QMenu* menu, const QString& source)
 {
     Q_EMIT menu->aboutToShow();

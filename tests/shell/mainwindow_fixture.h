@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "cards/screenbuild.h"
@@ -22,6 +24,24 @@
 
 // A fresh home folder with the administration "Demo" (from the "standaard" template, company
 // data in its profile) as DEFADMIN, a clean exit marker, and every message collected.
+// Runs act on the dialog of that class once it is the modal window (tried for about 5 s).
+template <class Dialog>
+void WhenModal(std::function<void(Dialog*)> act)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++*tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog)
+            act(dialog);
+    });
+    timer->start(10);
+}
+
 class MainWindowTest : public ::testing::Test
 {
 protected:
