@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/benchhome.h"
+#include "bench/benchsmtp.h"
 #include "bench/plainsqlite.h"
 #include "data/engine/busyretry.h"
 #include "data/engine/connection.h"
@@ -32,23 +33,10 @@
 
 namespace {
 
-const QString Python = QStringLiteral(QUILLON_PYTHON3);
 const TEmailTemplate kTemplate{QStringLiteral("Offerte voor %%ComName%%"),
                                QStringLiteral("Beste %%GivenName%% %%Name%%,\r\n\r\nHierbij onze offerte voor "
                                               "%%ComName%%, %%Address%%, %%Zip%% %%Place%%.\r\n\r\nMet vriendelijke "
                                               "groeten,\r\nElla")};
-
-bool MakeCertificate(const QString& folder)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("key.pem"), QStringLiteral("-out"),
-                   QStringLiteral("cert.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
-}
 
 QString Text(sqlite3_stmt* st, int column)
 {
@@ -136,19 +124,9 @@ int main(int argc, char** argv)
     }
     const QString cert = folder.filePath(QStringLiteral("cert.pem"));
     QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(Python, {QStringLiteral(QUILLON_SOURCE_DIR "/tests/mailing/smtpserver.py"), QStringLiteral("--out"),
-                          folder.path(), QStringLiteral("--mode"), QStringLiteral("starttls"), QStringLiteral("--cert"),
-                          cert, QStringLiteral("--key"), folder.filePath(QStringLiteral("key.pem")),
-                          QStringLiteral("--discard")});
-    while (server.waitForReadyRead(20000) && !server.canReadLine()) {
-    }
-    const QByteArray line = server.readLine().trimmed();
-    if (!line.startsWith("PORT ")) {
-        std::fprintf(stderr, "emailmodule_bench: the SMTP server did not start\n");
+    const int port = StartBenchSmtpServer(server, folder.path(), "emailmodule_bench");
+    if (port == 0)
         return 1;
-    }
-    const int port = line.mid(5).toInt();
     QFile bodyFile(folder.filePath(QStringLiteral("body.txt")));
     bodyFile.open(QIODevice::WriteOnly);
     bodyFile.write(kTemplate.body.toUtf8());
@@ -175,7 +153,7 @@ int main(int argc, char** argv)
         }));
         smtplib.push_back(TimeMs([&] {
             QProcess process;
-            process.start(Python, {QStringLiteral(QUILLON_SOURCE_DIR "/bench/smtplib_peer.py"), QString::number(port),
+            process.start(BenchPython(), {QStringLiteral(QUILLON_SOURCE_DIR "/bench/smtplib_peer.py"), QString::number(port),
                                    cert, QStringLiteral("jan"), QStringLiteral("geheim"),
                                    QString::number(recNos.size()), bodyFile.fileName()});
             if (!process.waitForFinished(600000) || process.exitCode() != 0)

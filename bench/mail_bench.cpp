@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/benchhome.h"
+#include "bench/benchsmtp.h"
 #include "mailing/email.h"
 
 namespace {
 
-const QString Python = QStringLiteral(QUILLON_PYTHON3);
 
 QString Body()
 {
@@ -25,18 +25,6 @@ QString Body()
     for (int i = 0; i < 20; ++i)
         body += QStringLiteral("Regel %1 van de offerte: prijs per stuk € 12,50, levering binnen één week.\r\n").arg(i);
     return body + QStringLiteral("\r\nMet vriendelijke groeten,\r\nElla");
-}
-
-bool MakeCertificate(const QString& folder)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("key.pem"), QStringLiteral("-out"),
-                   QStringLiteral("cert.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
 }
 
 } // namespace
@@ -52,19 +40,9 @@ int main(int argc, char** argv)
     }
     const QString cert = folder.filePath(QStringLiteral("cert.pem"));
     QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(Python, {QStringLiteral(QUILLON_SOURCE_DIR "/tests/mailing/smtpserver.py"), QStringLiteral("--out"),
-                          folder.path(), QStringLiteral("--mode"), QStringLiteral("starttls"), QStringLiteral("--cert"),
-                          cert, QStringLiteral("--key"), folder.filePath(QStringLiteral("key.pem")),
-                          QStringLiteral("--discard")});
-    while (server.waitForReadyRead(20000) && !server.canReadLine()) {
-    }
-    const QByteArray line = server.readLine().trimmed();
-    if (!line.startsWith("PORT ")) {
-        std::fprintf(stderr, "mail_bench: the SMTP server did not start\n");
+    const int port = StartBenchSmtpServer(server, folder.path(), "mail_bench");
+    if (port == 0)
         return 1;
-    }
-    const int port = line.mid(5).toInt();
     const QString body = Body();
     QFile bodyFile(folder.filePath(QStringLiteral("body.txt")));
     bodyFile.open(QIODevice::WriteOnly);
@@ -102,7 +80,7 @@ int main(int argc, char** argv)
                               QStringLiteral("jan"), QStringLiteral("geheim"), QString::number(messages), bodyFile.fileName()};
         if (!oneLogin)
             arguments << QStringLiteral("--per-message");
-        process.start(Python, arguments);
+        process.start(BenchPython(), arguments);
         if (!process.waitForFinished(600000) || process.exitCode() != 0) {
             std::fprintf(stderr, "mail_bench: smtplib peer failed: %s\n", process.readAllStandardError().constData());
             ++failures;
