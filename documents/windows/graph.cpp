@@ -106,6 +106,9 @@ void TfrmGraph::SetKind(Kind kind)
             for (const double value : m_data.values)
                 set->append(value);
             auto* bars = new QBarSeries(chart);
+            // Many bars (a year per day) touch, else each is a hairline.
+            if (count > 60)
+                bars->setBarWidth(1.0);
             bars->append(set);
             series = bars;
         } else {
