@@ -80,6 +80,8 @@ void TfrmGraph::SetKind(Kind kind)
     const qsizetype count = m_data.labels.size();
     m_categories = nullptr;
     if (kind == Pie) {
+        // The names beside the pie, one a line, so they are not cut short.
+        chart->legend()->setAlignment(Qt::AlignRight);
         auto* series = new QPieSeries(chart);
         const PieSlices slices = PieSlicesOf(m_data);
         for (qsizetype i = 0; i < slices.labels.size(); ++i)

@@ -580,7 +580,7 @@ int main(int argc, char** argv)
             saved = grab();
         } else if (const QString list = qEnvironmentVariable("QUILLON_SCREENSHOT_DOCLIST"); !list.isEmpty()) {
             // The document list with its totals: "list" the unpaid invoices and credit notes of all
-            // contacts, "balance" all of them.
+            // contacts, "balance" all of them; "pie" the sales invoices per contact as a pie.
             Tdm& dm = *window.DataModule();
             const auto settle = [] {
                 QEventLoop loop;
@@ -588,12 +588,18 @@ int main(int argc, char** argv)
                 loop.exec();
             };
             TdlInvDocs::Options options;
-            options.listNumber = list == QLatin1String("balance") ? 190 : 94;
+            options.listNumber = list == QLatin1String("balance") ? 190 : list == QLatin1String("pie") ? 81 : 94;
             TdlInvDocs documents(dm, options, &window);
             documents.show();
             documents.setGeometry(window.geometry().adjusted(40, 40, -40, -40));
             settle();
-            saved = grab();
+            if (TfrmGraph* graph = list == QLatin1String("pie") ? documents.ShowGraph() : nullptr) {
+                graph->resize(1000, 600);
+                settle();
+                saved = graph->grab().save(args.at(2), "PNG");
+            } else {
+                saved = grab();
+            }
         } else if (const QString grouping = qEnvironmentVariable("QUILLON_SCREENSHOT_TURNOVER"); !grouping.isEmpty()) {
             // The turnover chart of last year per "day", "week" or "month" (the chart window alone).
             TdlOmzet turnover(*window.DataModule()->Database(), window.DataModule()->AdministrationFolder(),
