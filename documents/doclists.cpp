@@ -135,6 +135,12 @@ QString ProductColumns(TDatabase& db)
 const QString kUnpaid = QStringLiteral("COALESCE(f.F_PAYED, 0) = 0");
 const QString kSalesOrCredit = QStringLiteral("(f.F_TYPE = 1 OR f.F_TYPE = 3)");
 
+// Document-number order; ties (numbers repeat across types) stay in F_ID order.
+QStringList DocumentNumberOrder()
+{
+    return {QStringLiteral("F_FACNR"), QStringLiteral("F_ID")};
+}
+
 // The condition line of a three-line query: the second.
 constexpr int kConditionLine = 1;
 
@@ -367,6 +373,7 @@ ListQueryText ListQuery(TDatabase& db, int number, bool vatInclusive)
     } else if (Between(number, 90, 93) || In(number, {95, 96, 98})) {
         query.lines = {detail + QStringLiteral(" FROM factuur f, Adressen a"), QStringLiteral("WHERE a.nummer = f.F_CID"),
                        QStringLiteral("ORDER BY f.F_FACNR")};
+        query.orderIndex = DocumentNumberOrder();
     } else if (number == 94 || number == 190) {
         const QString condition = number == 94 ? kSalesOrCredit + QStringLiteral(" AND a.nummer = f.F_CID AND ") + kUnpaid
                                                : QStringLiteral("a.nummer = f.F_CID");
@@ -376,6 +383,7 @@ ListQueryText ListQuery(TDatabase& db, int number, bool vatInclusive)
         query.lines = {detail + QStringLiteral(" FROM factuur f, Adressen a"),
                        QStringLiteral("WHERE a.nummer = f.F_CID AND f.F_TYPE = 4 AND ") + kUnpaid,
                        QStringLiteral("ORDER BY f.F_FACNR")};
+        query.orderIndex = DocumentNumberOrder();
     } else {
         query.contactColumns = 0;
     }

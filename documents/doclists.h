@@ -58,6 +58,8 @@ struct ListQueryText
 {
     QStringList lines;
     int contactColumns = 0;
+    // Columns of factuur whose index gives the list's own order without a sort; empty: none.
+    QStringList orderIndex;
 };
 
 // The SQL of a document's (alias f) net and VAT-inclusive value and euro value: with V, E and

@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // Adds the value to the label's entry, the labels kept in first-seen order.
@@ -59,6 +61,52 @@ GraphData GraphDataOfTurnover(TDataSet& rows, const QString& title, const QStrin
     }
     rows.First();
     return data;
+}
+
+PieSlices PieSlicesOf(const GraphData& data, int largest)
+{
+    QList<qsizetype> positive;
+    for (qsizetype i = 0; i < data.values.size() && i < data.labels.size(); ++i) {
+        if (data.values.at(i) > 0)
+            positive.append(i);
+    }
+    PieSlices slices;
+    if (positive.size() <= largest + 1) {
+        for (const qsizetype i : positive) {
+            slices.labels.append(data.labels.at(i));
+            slices.values.append(data.values.at(i));
+        }
+        return slices;
+    }
+    // The largest first (ties: the earlier row), then back to the rows' order.
+    QList<qsizetype> kept = positive;
+    std::stable_sort(kept.begin(), kept.end(), [&](qsizetype a, qsizetype b) { return data.values.at(a) > data.values.at(b); });
+    kept.resize(largest);
+    std::sort(kept.begin(), kept.end());
+    double rest = 0.0;
+    for (const qsizetype i : positive) {
+        if (std::binary_search(kept.cbegin(), kept.cend(), i)) {
+            slices.labels.append(data.labels.at(i));
+            slices.values.append(data.values.at(i));
+        } else {
+            rest += data.values.at(i);
+        }
+    }
+    slices.labels.append(Translate(NL("Overige")));
+    slices.values.append(rest);
+    return slices;
+}
+
+QList<int> AxisLabelPositions(qsizetype count, int room)
+{
+    QList<int> positions;
+    if (count <= 0)
+        return positions;
+    const qsizetype fits = std::max(1, room);
+    const qsizetype step = (count + fits - 1) / fits;
+    for (qsizetype i = 0; i < count; i += step)
+        positions.append(int(i));
+    return positions;
 }
 
 QString TurnoverTotalText(double euro, double otherRate, int otherDecimals, const QString& otherCode)

@@ -24,6 +24,7 @@ struct LinesToAdd
 {
     QList<LineRow> rows;
     QString currency;
+    int lockSource = 0;   // not 0: this document is locked with the lines' addition
 };
 
 QString CurrencyOf(const DocumentHeader& header, const FactuurSetup& setup)
@@ -108,6 +109,10 @@ bool AddLines(TDatabase& db, const FactuurSetup& setup, int invoiceId, const QLi
     QList<LineRow> stored;
     if (ok)
         ok = InsertDocumentLines(db, invoiceId, appended, &stored, &reason);
+    for (const LinesToAdd& part : parts) {
+        if (ok && part.lockSource != 0)
+            ok = db.Exec(QStringLiteral("UPDATE factuur SET F_LOCKED = 1 WHERE F_ID = ?"), {part.lockSource}, &reason);
+    }
     if (ok) {
         // The totals of exactly the stored lines, as the engine stores them on a save.
         TFactuur totals(nullptr, setup, [](const QString&) {});
@@ -172,6 +177,9 @@ bool AddDeliveryNotesToInvoice(TDatabase& db, const FactuurSetup& setup, int inv
         LineRow text;
         text.FL_PRODUCT = Translate(NL("Leveringsbon")) + QLatin1Char(' ') + note.caption;
         part.rows.prepend(text);
+        // A note on an invoice is no longer open, as when it becomes an invoice itself: it
+        // cannot be billed twice.
+        part.lockSource = note.id;
         parts.append(part);
     }
     return AddLines(db, setup, invoiceId, parts, false, error);

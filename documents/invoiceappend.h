@@ -30,7 +30,7 @@ struct DeliveryNoteEntry
 };
 
 // For each note: a text line "Leveringsbon <caption>" (translated), then copies of all its
-// lines (repriced as above); one transaction with the invoice's new totals; a locked invoice
-// is refused.
+// lines (repriced as above); the notes are locked; one transaction with the invoice's new
+// totals; a locked invoice is refused.
 bool AddDeliveryNotesToInvoice(TDatabase& db, const FactuurSetup& setup, int invoiceId,
                                const QList<DeliveryNoteEntry>& notes, QString* error);

@@ -20,14 +20,6 @@ QString NormalisedVatSql()
     return QStringLiteral("UPPER(REPLACE(REPLACE(COALESCE(a.vatNumber, ''), ' ', ''), '.', ''))");
 }
 
-void BindPeriod(TQuery& query, const QDate& from, const QDate& to)
-{
-    if (!from.isValid())
-        return;
-    query.ParamByName(QStringLiteral("parBDate"))->SetValue(from);
-    query.ParamByName(QStringLiteral("parEDate"))->SetValue(to);
-}
-
 // A scratch column: its name and declared type, so the list reads dates as dates.
 struct ScratchColumn
 {
@@ -130,9 +122,14 @@ ScratchListResult DayBook(TDatabase& db, int number, const QDate& from, const QD
         return QStringLiteral("SUM(CASE WHEN ") + RateIs(rate) + QStringLiteral(" THEN ") + value
                + QStringLiteral(" ELSE 0 END) AS T%1").arg(rate, 2, 10, QLatin1Char('0'));
     };
+    // A line at another rate with a value: not counted, but named afterwards.
+    const QString oddRate = QStringLiteral("COALESCE(fl.FL_EURO, 0) <> 0 AND (fl.FL_VAT IS NULL OR NOT (") + RateIs(0)
+                            + QStringLiteral(" OR ") + RateIs(6) + QStringLiteral(" OR ") + RateIs(12) + QStringLiteral(" OR ")
+                            + RateIs(21) + QStringLiteral("))");
     QStringList inner = {QStringLiteral("f.F_ID"), QStringLiteral("f.F_FACNR"), QStringLiteral("f.F_FACDATE"),
                          QStringLiteral("f.F_CID"), QStringLiteral("f.F_DISCOUNT"), QStringLiteral("f.F_FREE"),
-                         QStringLiteral("f.F_CURRENCY"), QStringLiteral("f.F_TYPE"), base(0), base(6), base(12), base(21)};
+                         QStringLiteral("f.F_CURRENCY"), QStringLiteral("f.F_TYPE"), base(0), base(6), base(12), base(21),
+                         QStringLiteral("SUM(CASE WHEN ") + oddRate + QStringLiteral(" THEN 1 ELSE 0 END) AS ODDLINES")};
     QString outer = QStringLiteral("SELECT d.F_ID, d.F_FACNR, d.F_FACDATE, d.F_CID, d.F_DISCOUNT, d.F_FREE, d.F_CURRENCY, d.F_TYPE, "
                                    "d.T00 + 0.06 * d.T06 + 0.12 * d.T12 + 0.21 * d.T21 AS FLX_AMOUNT, -1 AS FLX_VAT, ");
     if (purchases) {
@@ -145,7 +142,7 @@ ScratchListResult DayBook(TDatabase& db, int number, const QDate& from, const QD
                      + QStringLiteral(" ELSE 0 END) AS FLX_AFKOEF"));
         outer += QStringLiteral("d.FLX_AFKOEF, 0 AS FLX_AFSOORT, ");
     }
-    outer += QStringLiteral("d.T00, d.T06, d.T12, d.T21 FROM (SELECT ") + inner.join(QStringLiteral(", ")) + where
+    outer += QStringLiteral("d.T00, d.T06, d.T12, d.T21, d.ODDLINES FROM (SELECT ") + inner.join(QStringLiteral(", ")) + where
              + QStringLiteral(" GROUP BY f.F_ID) d");
 
     ScratchListResult result;
@@ -165,17 +162,23 @@ ScratchListResult DayBook(TDatabase& db, int number, const QDate& from, const QD
     }
     for (const char* base : {"T00", "T06", "T12", "T21"})
         columns.append({QLatin1String(base), Declared(dtFloat)});
+    // The list shows the columns above; the count of odd lines stays in the scratch table.
+    QStringList shown;
+    for (const ScratchColumn& column : columns)
+        shown.append(QStringLiteral("f.") + QuoteIdentifier(column.name));
+    columns.append({QStringLiteral("ODDLINES"), Declared(dtInteger)});
     if (!FillScratch(db, DayBookTable(), columns, outer, PeriodBinds(from, to), &result.error))
         return result;
 
-    // Lines at another rate are named, so the totals are never quietly short.
+    // Lines at another rate are named, so the totals are never quietly short; only the
+    // documents that have them are read again.
+    const QString scratch = QStringLiteral("temp.") + QuoteIdentifier(DayBookTable());
     TQuery odd;
     odd.SetDatabase(&db);
-    odd.SetSql(QStringLiteral("SELECT f.F_FACNR, fl.FL_VAT") + where
-               + QStringLiteral(" AND COALESCE(fl.FL_EURO, 0) <> 0 AND (fl.FL_VAT IS NULL OR NOT (") + RateIs(0)
-               + QStringLiteral(" OR ") + RateIs(6) + QStringLiteral(" OR ") + RateIs(12) + QStringLiteral(" OR ")
-               + RateIs(21) + QStringLiteral(")) ORDER BY f.F_FACDATE, f.F_ID"));
-    BindPeriod(odd, from, to);
+    odd.SetSql(QStringLiteral("SELECT f.F_FACNR, fl.FL_VAT FROM factuur f JOIN faclijn fl ON fl.FL_FNR = f.F_ID "
+                              "WHERE f.F_ID IN (SELECT F_ID FROM ")
+               + scratch + QStringLiteral(" WHERE ODDLINES > 0) AND ") + oddRate
+               + QStringLiteral(" ORDER BY f.F_FACDATE, f.F_ID"));
     if (!odd.Open()) {
         result.error = odd.LastError();
         return result;
@@ -191,8 +194,9 @@ ScratchListResult DayBook(TDatabase& db, int number, const QDate& from, const QD
     const QStringList contacts = ContactColumns(db);
     result.ok = true;
     result.query.contactColumns = int(contacts.size());
-    result.query.lines = {QStringLiteral("SELECT ") + contacts.join(QStringLiteral(", ")) + QStringLiteral(", f.* FROM temp.")
-                              + QuoteIdentifier(DayBookTable()) + QStringLiteral(" f, Adressen a WHERE a.nummer = f.F_CID"),
+    result.query.lines = {QStringLiteral("SELECT ") + contacts.join(QStringLiteral(", ")) + QStringLiteral(", ")
+                              + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + scratch
+                              + QStringLiteral(" f, Adressen a WHERE a.nummer = f.F_CID"),
                           QStringLiteral("ORDER BY f.F_FACDATE, f.F_ID")};
     return result;
 }

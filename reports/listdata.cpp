@@ -3,6 +3,7 @@
 #include "reports/printpipeline.h"
 
 #include "data/dm.h"
+#include "data/engine/engine_orderindex.h"
 #include "data/engine/query.h"
 #include "documents/listscratch.h"
 #include "documents/productcatalog.h"
@@ -65,6 +66,8 @@ bool PrepareListData(Tdm& dm, int listNumber, qint64 contact, const QDate& end, 
         text = scratch.query;
     } else if (listNumber > 50) {
         text = ListQuery(db, listNumber, settings.vatInclusive);
+        if (!text.orderIndex.isEmpty())
+            EnsureOrderIndex(db, QStringLiteral("factuur"), text.orderIndex);
     }
     query->SetSql(text.lines);
     query->SetTag(text.contactColumns);

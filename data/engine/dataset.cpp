@@ -487,12 +487,15 @@ bool TDataSet::HasRow(int row)
 
 void TDataSet::LoadCurrent()
 {
-    m_current = EmptyValues();
-    if (m_row >= 0) {
-        QVariantList data;
-        if (FetchRow(m_row, &data))
-            for (int i = 0; i < data.size() && i < m_current.size(); ++i)
-                m_current[i] = data.at(i);
+    QVariantList data;
+    if (m_row >= 0 && FetchRow(m_row, &data)) {
+        // The fetched row is taken over whole (a walk over many rows copies no values); the
+        // calculated fields after the data fields start empty.
+        if (data.size() != qsizetype(m_fields.size()))
+            data.resize(m_fields.size());
+        m_current = std::move(data);
+    } else {
+        m_current = EmptyValues();
     }
     m_active = &m_current;
     if (m_row >= 0)

@@ -3,15 +3,18 @@
 #include "foundation/translate.h"
 
 #include <QAreaSeries>
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QValueAxis>
@@ -39,6 +42,7 @@ TfrmGraph::TfrmGraph(GraphData data, QWidget* parent) : TfrmDefaultDialog(parent
     layout->addLayout(bar);
     m_view = new QChartView(new QChart, this);
     m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->installEventFilter(this);
     layout->addWidget(m_view, 1);
     m_total = new QLabel(m_data.total, this);
     m_total->setObjectName(QStringLiteral("labTotal"));
@@ -70,24 +74,33 @@ void TfrmGraph::SetKind(Kind kind)
     auto* chart = new QChart;
     chart->setTitle(m_data.title);
     chart->legend()->setVisible(kind == Pie);
+    // Amounts on the axes with the locale's separators ("1.234.567,00 EUR").
+    chart->setLocale(QLocale());
+    chart->setLocalizeNumbers(true);
     const qsizetype count = m_data.labels.size();
+    m_categories = nullptr;
     if (kind == Pie) {
+        // The names beside the pie, one a line, so they are not cut short.
+        chart->legend()->setAlignment(Qt::AlignRight);
         auto* series = new QPieSeries(chart);
-        for (qsizetype i = 0; i < count; ++i) {
-            // A slice cannot be negative: a credit balance is left out of the pie.
-            if (m_data.values.at(i) > 0)
-                series->append(m_data.labels.at(i), m_data.values.at(i));
-        }
+        const PieSlices slices = PieSlicesOf(m_data);
+        for (qsizetype i = 0; i < slices.labels.size(); ++i)
+            series->append(slices.labels.at(i), slices.values.at(i));
         chart->addSeries(series);
     } else {
         const double low = count ? std::min(0.0, *std::min_element(m_data.values.cbegin(), m_data.values.cend())) : 0.0;
         const double high = count ? std::max(0.0, *std::max_element(m_data.values.cbegin(), m_data.values.cend())) : 1.0;
-        auto* categories = new QBarCategoryAxis(chart);
-        categories->append(m_data.labels);
+        // One position per label; only as many labels are written as fit (a year per day
+        // would otherwise draw 365 of them, each cut off).
+        m_categories = new QCategoryAxis(chart);
+        m_categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        m_categories->setRange(-0.5, count > 0 ? double(count) - 0.5 : 0.5);
+        m_categories->setGridLineVisible(false);
         auto* values = new QValueAxis(chart);
         values->setLabelFormat(QStringLiteral("%.2f EUR"));
         values->setRange(low, high > low ? high : low + 1);
-        chart->addAxis(categories, Qt::AlignBottom);
+        values->applyNiceNumbers();
+        chart->addAxis(m_categories, Qt::AlignBottom);
         chart->addAxis(values, Qt::AlignLeft);
         QAbstractSeries* series = nullptr;
         if (kind == Bars) {
@@ -95,6 +108,9 @@ void TfrmGraph::SetKind(Kind kind)
             for (const double value : m_data.values)
                 set->append(value);
             auto* bars = new QBarSeries(chart);
+            // Many bars (a year per day) touch, else each is a hairline.
+            if (count > 60)
+                bars->setBarWidth(1.0);
             bars->append(set);
             series = bars;
         } else {
@@ -110,10 +126,35 @@ void TfrmGraph::SetKind(Kind kind)
             }
         }
         chart->addSeries(series);
-        series->attachAxis(categories);
+        series->attachAxis(m_categories);
         series->attachAxis(values);
     }
     QChart* old = m_view->chart();
     m_view->setChart(chart);
     delete old;
+    PlaceCategoryLabels();
+}
+
+void TfrmGraph::PlaceCategoryLabels()
+{
+    if (!m_categories)
+        return;
+    const QFontMetrics metrics(m_categories->labelsFont());
+    int widest = 1;
+    for (const QString& label : std::as_const(m_data.labels))
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    // The plot is narrower than the view by the value axis and the margins.
+    const int room = std::max(1, (m_view->width() - 160) / (widest + 2 * metrics.averageCharWidth()));
+    for (const QString& label : m_categories->categoriesLabels())
+        m_categories->remove(label);
+    const QList<int> positions = AxisLabelPositions(m_data.labels.size(), room);
+    for (const int position : positions)
+        m_categories->append(m_data.labels.at(position), position);
+}
+
+bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize)
+        PlaceCategoryLabels();
+    return TfrmDefaultDialog::eventFilter(watched, event);
 }

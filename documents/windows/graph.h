@@ -3,6 +3,7 @@
 #include "documents/graphdata.h"
 #include "foundation/widgets/defaultdialog.h"
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QComboBox;
@@ -25,10 +26,17 @@ public:
     QComboBox* kindBox() const { return m_kinds; }
     QLabel* totalLabel() const { return m_total; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The category labels that fit the view's width, evenly spread.
+    void PlaceCategoryLabels();
+
     GraphData m_data;
     Kind m_kind = Bars;
     QChartView* m_view = nullptr;
     QComboBox* m_kinds = nullptr;
     QLabel* m_total = nullptr;
+    QCategoryAxis* m_categories = nullptr;   // the date or label axis; none for a pie
 };

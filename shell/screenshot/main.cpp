@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QPushButton>
 #include <QDir>
@@ -66,6 +67,8 @@
 #include "data/profiles.h"
 #include "documents/windows/bankstatementdialog.h"
 #include "documents/windows/invdocs.h"
+#include "documents/windows/graph.h"
+#include "documents/windows/turnoverdialog.h"
 #include "foundation/messages.h"
 #include "documents/factuur.h"
 #include "documents/windows/documentpage.h"
@@ -577,7 +580,7 @@ int main(int argc, char** argv)
             saved = grab();
         } else if (const QString list = qEnvironmentVariable("QUILLON_SCREENSHOT_DOCLIST"); !list.isEmpty()) {
             // The document list with its totals: "list" the unpaid invoices and credit notes of all
-            // contacts, "balance" all of them.
+            // contacts, "balance" all of them; "pie" the sales invoices per contact as a pie.
             Tdm& dm = *window.DataModule();
             const auto settle = [] {
                 QEventLoop loop;
@@ -585,12 +588,34 @@ int main(int argc, char** argv)
                 loop.exec();
             };
             TdlInvDocs::Options options;
-            options.listNumber = list == QLatin1String("balance") ? 190 : 94;
+            options.listNumber = list == QLatin1String("balance") ? 190 : list == QLatin1String("pie") ? 81 : 94;
             TdlInvDocs documents(dm, options, &window);
             documents.show();
             documents.setGeometry(window.geometry().adjusted(40, 40, -40, -40));
             settle();
-            saved = grab();
+            if (TfrmGraph* graph = list == QLatin1String("pie") ? documents.ShowGraph() : nullptr) {
+                graph->resize(1000, 600);
+                settle();
+                saved = graph->grab().save(args.at(2), "PNG");
+            } else {
+                saved = grab();
+            }
+        } else if (const QString grouping = qEnvironmentVariable("QUILLON_SCREENSHOT_TURNOVER"); !grouping.isEmpty()) {
+            // The turnover chart of last year per "day", "week" or "month" (the chart window alone).
+            TdlOmzet turnover(*window.DataModule()->Database(), window.DataModule()->AdministrationFolder(),
+                              window.DataModule()->DataFolder(), &window);
+            const int year = QDate::currentDate().year() - 1;
+            turnover.fromEdit()->setDate(QDate(year, 1, 1));
+            turnover.toEdit()->setDate(QDate(year, 12, 31));
+            turnover.groupingBox()->setCurrentIndex(grouping == QLatin1String("day") ? 0 : grouping == QLatin1String("week") ? 1 : 2);
+            if (TfrmGraph* graph = turnover.ShowGraph()) {
+                graph->resize(1000, 600);
+                QEventLoop settle;
+                QTimer::singleShot(800, &settle, &QEventLoop::quit);
+                settle.exec();
+                saved = graph->grab().save(args.at(2), "PNG");
+                std::printf("%s\n", saved ? "saved" : "NOT saved");
+            }
         } else if (searched.isEmpty()) {
             saved = grab();
         } else {

@@ -2,6 +2,8 @@
 // bestellen..." (products), and in the documents module the period summary "Overzicht" and
 // "Facturatiejaren", and "Omzetgrafiek" while sales invoices are listed. A double-click in a
 // list opens the row's document or product in its module; "Afdrukken" prints the open list.
+// On a sales invoice, the line menu's "Leveringsbons toevoegen..." lists the contact's open
+// delivery notes, whose "toevoegen" and "alles toevoegen" put them on the invoice.
 
 #include "shell/windows/mainwindow.h"
 
@@ -10,10 +12,14 @@
 
 #include "data/administration.h"
 #include "data/dm.h"
+#include "data/recordrules.h"
 #include "data/engine/connection.h"
 #include "data/engine/field.h"
 #include "data/engine/table.h"
+#include "data/documentbinder.h"
 #include "documents/documentheader.h"
+#include "documents/factuur.h"
+#include "documents/windows/documentpage.h"
 #include "documents/windows/invdocs.h"
 #include "documents/windows/invoicesummary.h"
 #include "documents/windows/invoiceyearsdialog.h"
@@ -23,6 +29,7 @@
 #include "reports/windows/printcommands.h"
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
+#include "foundation/translate.h"
 #include "shell/features.h"
 #include "shell/windows/mainwindow_documents.h"
 #include "shell/ziparchive.h"
@@ -47,6 +54,37 @@ void PrintOpenList(Tdm& dm, QWidget* parent, const QString& templateName, int li
     QString error;
     if (!session.Finish(&error))
         ShowNotice(error, false);
+}
+
+// The open delivery notes of the current sales invoice's contact, "toevoegen" and "alles
+// toevoegen" putting them on that invoice, which is then shown again with its new lines.
+void GatherDeliveryNotes(Tdm& dm, TDocumentParts& parts, QWidget* parent)
+{
+    TTable* documents = dm.TabFact;
+    if (!documents->Active() || documents->IsEmpty()
+        || documents->FieldByName(QStringLiteral("F_TYPE"))->AsInteger() != DT_SALESINVOICE)
+        return;
+    // The typed lines are saved first: the notes' lines come after them.
+    if (auto& save = dm.Rules().Hooks().saveEditedDocument)
+        save();
+    if (parts.factuur->State() == TFactuur::Edit)
+        return; // the save was refused; the user was told
+    TdlInvDocs::Options options;
+    options.listNumber = 178;
+    options.invoiceId = documents->FieldByName(QStringLiteral("F_ID"))->AsInteger();
+    options.contact = documents->FieldByName(QStringLiteral("F_CID"))->AsLargeInt();
+    options.contactName =
+        dm.Database()->Scalar(QStringLiteral("SELECT ComName FROM Adressen WHERE nummer = ?"), {options.contact}).toString();
+    TdlInvDocs list(dm, options, parent);
+    list.printList = [&dm, &list](const QString& templateName, int number) {
+        PrintOpenList(dm, &list, templateName, number);
+    };
+    list.deliveryNotesAdded = [&dm, &parts] {
+        // The invoice's new lines and totals were written: read and show them.
+        dm.TabFact->Refresh();
+        parts.binder->ShowCurrent();
+    };
+    list.exec();
 }
 
 } // namespace
@@ -93,6 +131,22 @@ void TfrmMain::ConnectDocumentListCommands()
         connect(m_popExtra, &QMenu::aboutToShow, this, [this, turnover] {
             turnover->setEnabled(IsFeatureAvailable(TFeature::TurnoverGraph) && m_module == 7 && m_documents
                                  && m_documents->listedKind == DT_SALESINVOICE);
+        });
+    }
+    if (m_documentPage) {
+        QMenu* lines = m_documentPage->PopupMenu();
+        auto* gather = new QAction(Translate(NL("Leveringsbons toevoegen...")), lines);
+        gather->setObjectName(QStringLiteral("mnuLeveringsbonsToevoegen"));
+        lines->addAction(gather);
+        connect(gather, &QAction::triggered, this, [this] {
+            if (m_admin && m_admin->Status() == asOpen && IsFeatureAvailable(TFeature::DocumentLists) && m_module == 7
+                && m_documents)
+                GatherDeliveryNotes(*m_dm, *m_documents, this);
+        });
+        // Delivery notes go on sales invoices only.
+        connect(lines, &QMenu::aboutToShow, this, [this, gather] {
+            gather->setVisible(IsFeatureAvailable(TFeature::DocumentLists) && m_module == 7 && m_documents
+                               && m_documents->listedKind == DT_SALESINVOICE);
         });
     }
 }

@@ -6,6 +6,7 @@
 #include "documents/turnover.h"
 
 #include "data/engine/connection.h"
+#include "data/engine/engine_orderindex.h"
 #include "data/engine/field.h"
 #include "data/engine/query.h"
 #include "foundation/dates.h"
@@ -200,6 +201,37 @@ TEST_F(DocListsTest, RowsOrderAndTotalsOfEachList)
     }
 }
 
+TEST_F(DocListsTest, NumberOrderedListsReadTheSameRowsAlongTheirIndex)
+{
+    // A supplier's number equal to a sales number, and one in lower case.
+    ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO factuur (F_ID, F_FACNR, F_FACDATE, F_CID, F_TYPE, F_TOTVAL, F_TOTEURO) "
+                                        "VALUES (9, 'F1', '2026-06-01', 1003, 4, 10, 10), (10, 'f0', '2026-06-02', 1003, 4, 5, 5)")));
+    const QStringList expected[] = {{"A1", "C1", "F1/1", "F1/9", "F2", "F3", "F4", "L1", "O1", "f0"},
+                                    {"A1", "F1/9", "f0"}};
+    const int numbers[] = {90, 95};
+    const auto rows = [&](int number) {
+        auto query = List(number, 0);
+        QStringList seen;
+        for (query->First(); !query->Eof(); query->Next()) {
+            const QString facnr = query->FieldByName(QStringLiteral("F_FACNR"))->AsString();
+            seen << (facnr == QStringLiteral("F1") ? facnr + QLatin1Char('/') + query->FieldByName(QStringLiteral("F_ID"))->AsString()
+                                                   : facnr);
+        }
+        return seen;
+    };
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(rows(numbers[i]), expected[i]) << numbers[i];
+    const QStringList order = ListQuery(*db, 90, false).orderIndex;
+    EXPECT_EQ(order, QStringList({"F_FACNR", "F_ID"}));
+    for (const int number : {91, 92, 93, 95, 96, 98, 194})
+        EXPECT_EQ(ListQuery(*db, number, false).orderIndex, order) << number;
+    for (const int number : {70, 74, 81, 94, 190})
+        EXPECT_TRUE(ListQuery(*db, number, false).orderIndex.isEmpty()) << number;
+    ASSERT_TRUE(EnsureOrderIndex(*db, QStringLiteral("factuur"), order));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(rows(numbers[i]), expected[i]) << numbers[i] << " along the index";
+}
+
 TEST_F(DocListsTest, MixedListKeepsACreditBalance)
 {
     // An unpaid credit note larger than the unpaid invoice is a credit, not a debt.
@@ -334,6 +366,28 @@ TEST_F(DocListsTest, DayBooksMultiplyByTheRealQuantityAndNameOtherRates)
     EXPECT_TRUE(label.contains(QStringLiteral(" [6%]: ") + FormatAmount(0.3, 2, 0) + QStringLiteral(" EUR van ")))
         << label.toStdString();
     EXPECT_FALSE(label.contains(QStringLiteral("[21%]"))) << label.toStdString();
+}
+
+TEST_F(DocListsTest, DayBookColumnsAndOtherRatesOfSeveralDocuments)
+{
+    AddLine(4, 1, 10, 21);
+    AddLine(4, 1, 3, 5);           // named
+    AddLine(4, 1, 0, 7);           // no value: not named
+    AddLine(1, 1, 2, 9);           // named, earlier document
+    AddLine(3, 1, 8, 21);
+    const ScratchListResult result = PrepareScratchList(*db, 101, QDate(2026, 1, 1), QDate(2026, 12, 31), {});
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.notices, QStringList({QStringLiteral("F1: ") + FormatFloat(9, 2) + QStringLiteral(" %"),
+                                           QStringLiteral("F3: ") + FormatFloat(5, 2) + QStringLiteral(" %")}));
+    auto query = Open(result.query.lines);
+    QStringList columns = query->FieldNames().mid(result.query.contactColumns);
+    EXPECT_EQ(columns, QStringList({"F_ID", "F_FACNR", "F_FACDATE", "F_CID", "F_DISCOUNT", "F_FREE", "F_CURRENCY", "F_TYPE",
+                                    "FLX_AMOUNT", "FLX_VAT", "T00", "T06", "T12", "T21"}));
+    EXPECT_EQ(Column(*query, "F_FACNR"), QStringList({"F1", "F2", "F3"}));
+    // Without such lines nothing is named.
+    const ScratchListResult purchases = PrepareScratchList(*db, 102, QDate(2026, 1, 1), QDate(2026, 12, 31), {});
+    ASSERT_TRUE(purchases.ok) << purchases.error.toStdString();
+    EXPECT_TRUE(purchases.notices.isEmpty());
 }
 
 TEST_F(DocListsTest, VatInclusiveDayBookTakesTheVatOut)
@@ -502,3 +556,73 @@ TEST_F(DocListsTest, GraphValuesPerDateContactOrLabel)
 }
 
 } // namespace
+
+TEST(GraphSlices, SmallSlicesBecomeOneOtherSliceKeepingTheWhole)
+{
+    const auto data = [](const QList<double>& values) {
+        GraphData graph;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            graph.labels << QStringLiteral("C%1").arg(i);
+            graph.values << values.at(i);
+        }
+        return graph;
+    };
+    // Few contacts: every positive one, in the rows' order; a credit is left out.
+    PieSlices few = PieSlicesOf(data({5, -3, 7, 0, 1}), 2);
+    EXPECT_EQ(few.labels, QStringList({"C0", "C2", "C4"}));
+    EXPECT_EQ(few.values, QList<double>({5, 7, 1}));
+
+    const struct
+    {
+        QList<double> values;
+        int largest;
+        QStringList labels;
+        QList<double> slices;
+    } cases[] = {
+        // One more than fits: the two largest (in row order), the rest together.
+        {{1, 9, 3, 8, 2}, 2, {"C1", "C3", "Overige"}, {9, 8, 6}},
+        // Ties: the earlier row stays.
+        {{4, 4, 4, 4}, 2, {"C0", "C1", "Overige"}, {4, 4, 8}},
+        // Negative values count neither as slice nor in "Overige".
+        {{-50, 10, 1, 20, 2, 30}, 3, {"C1", "C3", "C5", "Overige"}, {10, 20, 30, 3}},
+    };
+    for (const auto& c : cases) {
+        const PieSlices slices = PieSlicesOf(data(c.values), c.largest);
+        EXPECT_EQ(slices.labels, c.labels);
+        EXPECT_EQ(slices.values, c.slices);
+    }
+    // Thousands of contacts: thirteen slices and the same total.
+    QList<double> many;
+    double whole = 0;
+    for (int i = 0; i < 3000; ++i) {
+        many << (i % 97) * 10.5 + 1;
+        whole += many.last();
+    }
+    const PieSlices grouped = PieSlicesOf(data(many));
+    ASSERT_EQ(grouped.values.size(), 13);
+    EXPECT_EQ(grouped.labels.last(), Translate(NL("Overige")));
+    double sum = 0;
+    for (const double v : grouped.values)
+        sum += v;
+    EXPECT_NEAR(sum, whole, 1e-6);
+}
+
+TEST(GraphAxis, LabelsAreSpreadEvenlyOverWhatFits)
+{
+    const struct
+    {
+        qsizetype count;
+        int room;
+        QList<int> positions;
+    } cases[] = {
+        {0, 10, {}},
+        {5, 10, {0, 1, 2, 3, 4}},
+        {12, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {13, 12, {0, 2, 4, 6, 8, 10, 12}},
+        {53, 10, {0, 6, 12, 18, 24, 30, 36, 42, 48}},
+        {365, 0, {0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AxisLabelPositions(c.count, c.room), c.positions) << c.count << " in " << c.room;
+    EXPECT_LE(AxisLabelPositions(365, 14).size(), 14);
+}

@@ -329,8 +329,10 @@ TEST_F(DocumentCopyTest, AppendingIsRefusedForALockedInvoiceOrARatelessCurrency)
     }
     // The first invoice is locked: delivery notes are refused as well.
     QString error;
+    const QVariant noteLock = Header(4, "F_LOCKED").value(0);
     EXPECT_FALSE(AddDeliveryNotesToInvoice(db, EuroSetup(fx.dataFolder()), 1, {{4, QStringLiteral("x")}}, &error));
     EXPECT_EQ(Lines(1).size(), 3);
+    EXPECT_EQ(Header(4, "F_LOCKED").value(0), noteLock); // the note stays open
 }
 
 TEST_F(DocumentCopyTest, DeliveryNotesGatherOnAnInvoice)
@@ -347,6 +349,10 @@ TEST_F(DocumentCopyTest, DeliveryNotesGatherOnAnInvoice)
                                      "|Leveringsbon B2||||", "3|Lijn 2 van 3|33|30|21|802", "2|Lijn 1 van 3|22|20|21|801",
                                      "1|Lijn 0 van 3|11|10|21|800"}));
     EXPECT_DOUBLE_EQ(Header(8, "F_TOTVAL").value(0).toDouble(), 20 + 99 + 10 + 40 + 90 + 11 + 44 + 99);
+    // Both notes are on an invoice now: no longer open, so never billed twice.
+    for (const int note : {3, 4})
+        EXPECT_TRUE(Header(note, "F_LOCKED").value(0).toBool()) << note;
+    EXPECT_FALSE(Header(8, "F_LOCKED").value(0).toBool());
 }
 
 TEST_F(DocumentCopyTest, ClosingAConsolidatedInvoiceNumbersItAsASalesInvoice)

@@ -25,6 +25,8 @@
 
 #include <QApplication>
 #include <QBarSeries>
+#include <QCategoryAxis>
+#include <QValueAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QDir>
@@ -392,6 +394,47 @@ TEST_F(InvDocsTest, ListGraphsAreBarsPerDateOrPiesPerContact)
     ASSERT_EQ(list.ListNumber(), 91);
     EXPECT_FALSE(list.graphButton()->isVisibleTo(&list));
     EXPECT_FALSE(list.ShowGraph());
+}
+
+TEST(GraphWindow, DailyValuesLabelOnlyWhatFitsAndAmountsHaveSeparators)
+{
+    GraphData data;
+    data.title = QStringLiteral("t");
+    const QDate first(2025, 1, 1);
+    for (int day = 0; day < 365; ++day) {
+        data.labels << first.addDays(day).toString(QStringLiteral("dd/MM/yyyy"));
+        data.values << 1000.0 * (day % 40);
+    }
+    TfrmGraph graph(data);
+    graph.resize(1000, 600);
+    graph.show();
+    QCoreApplication::processEvents();
+    for (const TfrmGraph::Kind kind : {TfrmGraph::Bars, TfrmGraph::Line}) {
+        graph.SetKind(kind);
+        QCoreApplication::processEvents();
+        auto* days = qobject_cast<QCategoryAxis*>(graph.chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(days);
+        const QStringList shown = days->categoriesLabels();
+        EXPECT_GE(shown.size(), 4);
+        EXPECT_LE(shown.size(), 20);
+        EXPECT_EQ(shown.first(), QStringLiteral("01/01/2025"));
+        const QFontMetrics metrics(days->labelsFont());
+        // Each label has room for its whole text.
+        const double room = graph.chart()->plotArea().width() / shown.size();
+        EXPECT_GT(room, metrics.horizontalAdvance(shown.first())) << room;
+        for (const QString& label : shown)
+            EXPECT_TRUE(data.labels.contains(label)) << label.toStdString();
+        EXPECT_TRUE(graph.chart()->localizeNumbers());
+        auto* amounts = qobject_cast<QValueAxis*>(graph.chart()->axes(Qt::Vertical).value(0));
+        ASSERT_TRUE(amounts);
+        EXPECT_GE(amounts->max(), 39000);
+    }
+    // A narrower window shows fewer labels.
+    graph.SetKind(TfrmGraph::Bars);
+    const qsizetype wide = qobject_cast<QCategoryAxis*>(graph.chart()->axes(Qt::Horizontal).value(0))->count();
+    graph.resize(500, 400);
+    QCoreApplication::processEvents();
+    EXPECT_LT(qobject_cast<QCategoryAxis*>(graph.chart()->axes(Qt::Horizontal).value(0))->count(), wide);
 }
 
 TEST_F(InvDocsTest, TurnoverGraphPerMonthWithItsTitleAndTotal)

@@ -2,8 +2,11 @@
 
 #include "data/dm.h"
 #include "data/engine/field.h"
+#include "data/engine/query.h"
 #include "data/engine/table.h"
+#include "documents/windows/documentpage.h"
 #include "documents/windows/invdocs.h"
+#include "documents/windows/sgfactuur.h"
 #include "documents/windows/graph.h"
 #include "documents/windows/invoicesummary.h"
 #include "documents/windows/turnoverdialog.h"
@@ -14,9 +17,11 @@
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -140,6 +145,79 @@ TEST_F(DocListsWindowTest, TurnoverGraphOnlyWhileSalesInvoicesAreListed)
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isVisible());
     EXPECT_FALSE(item->isEnabled());
+    menu->close();
+}
+
+TEST_F(DocListsWindowTest, LineMenuOfAnInvoiceAddsTheContactsOpenDeliveryNotes)
+{
+    {
+        auto db = AdministrationDatabase();
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO factuur (F_ID, F_FACNR, F_FACDATE, F_TYPE, F_CID, F_CURRENCY, F_TOTVAL, "
+                                            "F_TOTEURO, F_VATCOEF, F_PREPAYED, F_PAYED, F_LOCKED) "
+                                            "VALUES (4, 'L1', '2026-06-02', 6, 900, 'EUR', 50, 50, 1.21, 0, 0, 0)")));
+        ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO faclijn (FL_ID, FL_FNR, FL_AMOUNT, FL_PRODUCT, FL_PRICE, FL_EURO, FL_VAT) "
+                                            "VALUES (40, 4, 2, 'Tegels', 20, 20, 21), (41, 4, 1, 'Lijm', 10, 10, 21)")));
+    }
+    ShowStartedWindow();
+    window->SwitchModule(7, 1, 1);
+    TTable* documents = window->DataModule()->TabFact;
+    ASSERT_EQ(documents->FieldByName(QStringLiteral("F_ID"))->AsInteger(), 1);
+    TStringGridSk* lines = window->DocumentPage()->Grid();
+    QMenu* menu = window->DocumentPage()->PopupMenu();
+    // The menu key on the line grid opens its menu; the last item gathers delivery notes.
+    lines->setFocus();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10), lines->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(lines, &key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    QAction* gather = menu->findChild<QAction*>(QStringLiteral("mnuLeveringsbonsToevoegen"));
+    ASSERT_TRUE(gather && gather->isVisible());
+    EXPECT_EQ(gather->text(), QStringLiteral("Leveringsbons toevoegen..."));
+    bool shown = false;
+    WhenModal<TdlInvDocs>([&shown](TdlInvDocs* list) {
+        shown = true;
+        // The open delivery notes of the invoice's contact.
+        EXPECT_EQ(list->ListNumber(), 178);
+        EXPECT_TRUE(list->addButton()->isVisible());
+        EXPECT_EQ(list->grid()->model()->rowCount(), 1);
+        if (list->addButton()->isEnabled()) {
+            list->grid()->setFocus();
+            QTest::keyClick(list->grid(), Qt::Key_Home);
+            list->addButton()->setFocus();
+            QTest::keyClick(list->addButton(), Qt::Key_Space);
+        }
+        if (list->isVisible())
+            list->reject(); // never left open by a failure
+    });
+    menu->setActiveAction(gather);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 5000));
+
+    // On the invoice: the note's text line and its lines, shown on the page; the note is closed.
+    auto db = AdministrationDatabase();
+    QStringList stored;
+    TQuery query;
+    query.SetDatabase(db.get());
+    query.SetSql(QStringLiteral("SELECT FL_PRODUCT FROM faclijn WHERE FL_FNR = 1 ORDER BY FL_ID"));
+    ASSERT_TRUE(query.Open());
+    for (query.First(); !query.Eof(); query.Next())
+        stored << query.Field(0)->AsString();
+    ASSERT_EQ(stored.size(), 3) << stored.join(u'|').toStdString();
+    EXPECT_TRUE(stored.at(0).startsWith(QStringLiteral("Leveringsbon L1"))) << stored.at(0).toStdString();
+    EXPECT_EQ(stored.mid(1), QStringList({"Tegels", "Lijm"}));
+    EXPECT_EQ(db->Scalar(QStringLiteral("SELECT F_LOCKED FROM factuur WHERE F_ID = 4")).toInt(), 1);
+    EXPECT_EQ(documents->FieldByName(QStringLiteral("F_ID"))->AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(documents->FieldByName(QStringLiteral("F_TOTVAL"))->AsFloat(), 50);
+    bool onPage = false;
+    for (int row = 0; row < lines->Model()->rowCount(); ++row)
+        onPage = onPage || lines->Model()->Cell(row, 2).contains(QStringLiteral("Tegels"));
+    EXPECT_TRUE(onPage);
+
+    // Other document types have no such item.
+    window->SwitchModule(7, 2);
+    QApplication::sendEvent(lines, &key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    EXPECT_FALSE(gather->isVisible());
     menu->close();
 }
 
