@@ -1,5 +1,7 @@
 #include "export/exportwriter.h"
 
+#include "export/exportrows.h"
+#include "export/exportsheet.h"
 #include "export/exporttext.h"
 
 #include "data/engine/connection.h"
@@ -35,101 +37,10 @@ constexpr int kDbaseTextWidth = 254;
 constexpr int kParadoxTextWidth = 255;
 // The serial day number of 1 January of the year 0, where Paradox counts dates from.
 constexpr long kSdnOfYearZero = 1721425;
-constexpr int kProgressEvery = 500;
-
-bool Fail(QString* error, const QString& reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
-
-QString CannotWrite(const QString& path, const QString& reason)
-{
-    return FillPlaceholders(Translate(NL("Het bestand %s kan niet geschreven worden.")), {QDir::toNativeSeparators(path)})
-           + QLatin1Char('\n') + reason;
-}
-
-// The rows of the export query, read one at a time: each field's value in stored form and
-// the row's key.
-class ExportRows
-{
-public:
-    ExportRows(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields)
-        : m_statement(db.statements().Borrow(source.sql))
-    {
-        if (!m_statement.ok())
-            return;
-        m_statement->reset();
-        m_statement->bindAll(source.values);
-        QHash<QString, int> columns;
-        for (int c = m_statement->columnCount() - 1; c >= 0; --c)
-            columns.insert(m_statement->columnName(c).toUpper(), c);
-        for (const ExportField& field : fields)
-            m_columns.append(columns.value(field.name.toUpper(), -1));
-        m_key = source.keyColumn.isEmpty() ? -1 : columns.value(source.keyColumn.toUpper(), -1);
-    }
-
-    bool ok(QString* error) const
-    {
-        if (!m_statement.ok())
-            return Fail(error, m_statement.error());
-        if (m_statement->failed())
-            return Fail(error, m_statement->error());
-        return true;
-    }
-
-    bool next(QVariantList* values, QVariant* key)
-    {
-        if (!m_statement->nextRow())
-            return false;
-        values->clear();
-        for (int column : m_columns)
-            values->append(column >= 0 ? m_statement->column(column) : QVariant());
-        if (key)
-            *key = m_key >= 0 ? m_statement->column(m_key) : QVariant();
-        return true;
-    }
-
-private:
-    TStatementCache::Lease m_statement;
-    QList<int> m_columns;
-    int m_key = -1;
-};
-
-int RowCount(TDatabase& db, const ExportSource& source)
-{
-    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM (") + source.sql + QStringLiteral(")"), source.values).toInt();
-}
 
 bool FitsWindows1252(const QString& text)
 {
     return DecodeWindows1252(EncodeWindows1252(text)) == text;
-}
-
-// The rows written one by one under the progress display; write gets each row and says
-// whether it was written.
-bool EachRow(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields, ExportOutcome* outcome,
-             const std::function<bool(const QVariantList& values, QString* error)>& write, QString* error)
-{
-    ProgressRun progress(NL("Exporteren"), RowCount(db, source));
-    ExportRows rows(db, source, fields);
-    if (!rows.ok(error))
-        return false;
-    QVariantList values;
-    QVariant key;
-    while (rows.next(&values, &key)) {
-        if (!write(values, error))
-            return false;
-        ++outcome->rows;
-        if (!source.keyColumn.isEmpty())
-            outcome->keys.append(key);
-        if (outcome->rows % kProgressEvery == 0 && !progress.SetPosition(int(outcome->rows))) {
-            outcome->stopped = true;
-            return Fail(error, QString());
-        }
-    }
-    return rows.ok(error);
 }
 
 bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
@@ -137,7 +48,7 @@ bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportFiel
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, CannotWrite(path, file.errorString()));
+        return ExportFailure(error, CannotWriteExport(path, file.errorString()));
     const bool utf8 = options.encoding == ExportEncoding::Utf8;
     const auto encoded = [utf8](const QString& text) { return utf8 ? text.toUtf8() : EncodeWindows1252(text); };
     const TextExportLines lines(fields, options);
@@ -149,11 +60,11 @@ bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportFiel
         buffer += encoded(header) + "\r\n";
     const auto flush = [&](QString* reason) {
         if (file.write(buffer) != buffer.size())
-            return Fail(reason, CannotWrite(path, file.errorString()));
+            return ExportFailure(reason, CannotWriteExport(path, file.errorString()));
         buffer.clear();
         return true;
     };
-    const bool written = EachRow(db, source, fields, outcome, [&](const QVariantList& values, QString* reason) {
+    const bool written = EachExportRow(db, source, fields, outcome, [&](const QVariantList& values, QString* reason) {
         buffer += encoded(lines.RecordLine(values)) + "\r\n";
         return buffer.size() < (1 << 16) || flush(reason);
     }, error);
@@ -162,24 +73,7 @@ bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportFiel
         return false;
     }
     if (!file.commit())
-        return Fail(error, CannotWrite(path, file.errorString()));
-    return true;
-}
-
-// The temporary name beside the file, with the extension a writer that names its own files
-// keeps.
-QString TemporaryBeside(const QString& path, const QString& extension)
-{
-    const QFileInfo info(path);
-    return info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + QStringLiteral(".part.") + extension;
-}
-
-bool RenameOver(const QString& from, const QString& to, QString* error)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(from);
-        return Fail(error, CannotWrite(to, QString::fromLocal8Bit(std::strerror(errno))));
-    }
+        return ExportFailure(error, CannotWriteExport(path, file.errorString()));
     return true;
 }
 
@@ -221,7 +115,7 @@ bool WriteDbase(TDatabase& db, const ExportSource& source, const QList<ExportFie
     // Windows-1252 is language driver 3.
     DBFHandle dbf = DBFCreateEx(QFile::encodeName(temporary).constData(), "LDID/3");
     if (!dbf)
-        return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return ExportFailure(error, CannotWriteExport(path, QString::fromLocal8Bit(std::strerror(errno))));
     const QStringList names = DbaseFieldNames(fields);
     QList<TField*> converters;
     std::vector<std::unique_ptr<TField>> owned;
@@ -235,7 +129,7 @@ bool WriteDbase(TDatabase& db, const ExportSource& source, const QList<ExportFie
     if (!ok) {
         DBFClose(dbf);
         QFile::remove(temporary);
-        return Fail(error, CannotWrite(path, QString()));
+        return ExportFailure(error, CannotWriteExport(path, QString()));
     }
     int row = 0;
     const auto put = [&](const QVariantList& values, QString* reason) {
@@ -268,12 +162,12 @@ bool WriteDbase(TDatabase& db, const ExportSource& source, const QList<ExportFie
                 }
             }
             if (!written)
-                return Fail(reason, CannotWrite(path, QString()));
+                return ExportFailure(reason, CannotWriteExport(path, QString()));
         }
         ++row;
         return true;
     };
-    ok = EachRow(db, source, fields, outcome, put, error);
+    ok = EachExportRow(db, source, fields, outcome, put, error);
     DBFClose(dbf);
     if (!ok) {
         QFile::remove(temporary);
@@ -376,7 +270,7 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
     bool hasMemo = false;
     pxdoc_t* px = PX_new();
     if (!px)
-        return Fail(error, CannotWrite(path, QString()));
+        return ExportFailure(error, CannotWriteExport(path, QString()));
     // pxlib owns the field list and frees it with the document.
     auto* columns = static_cast<pxfield_t*>(px->malloc(px, sizeof(pxfield_t) * size_t(fields.size()), "export fields"));
     const QStringList names = ParadoxFieldNames(fields);
@@ -398,14 +292,14 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
         PX_delete(px);
         QFile::remove(temporary);
         QFile::remove(temporaryMemos);
-        return Fail(error, reason);
+        return ExportFailure(error, reason);
     };
     if (PX_create_file(px, columns, int(fields.size()), QFile::encodeName(temporary).constData(), pxfFileTypNonIndexDB) < 0)
-        return abandon(CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return abandon(CannotWriteExport(path, QString::fromLocal8Bit(std::strerror(errno))));
     PX_set_tablename(px, QFile::encodeName(QFileInfo(path).completeBaseName()).constData());
     PX_set_value(px, "codepage", 1252);
     if (hasMemo && PX_set_blob_file(px, QFile::encodeName(temporaryMemos).constData()) < 0)
-        return abandon(CannotWrite(memos, QString()));
+        return abandon(CannotWriteExport(memos, QString()));
     std::vector<pxval_t> values(size_t(fields.size()));
     std::vector<pxval_t*> pointers(size_t(fields.size()));
     std::vector<QByteArray> bytes(size_t(fields.size()));
@@ -414,10 +308,10 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
             ParadoxValue(fields.at(i), *converters.at(size_t(i)), row.value(i), &values[size_t(i)], &bytes[size_t(i)]);
             pointers[size_t(i)] = &values[size_t(i)];
         }
-        return PX_insert_record(px, pointers.data()) >= 0 || Fail(reason, CannotWrite(path, QString()));
+        return PX_insert_record(px, pointers.data()) >= 0 || ExportFailure(reason, CannotWriteExport(path, QString()));
     };
     QString reason;
-    if (!EachRow(db, source, fields, outcome, put, &reason))
+    if (!EachExportRow(db, source, fields, outcome, put, &reason))
         return abandon(reason);
     PX_close(px);
     PX_delete(px);
@@ -472,14 +366,19 @@ bool CountExportLosses(TDatabase& db, const ExportSource& source, const QList<Ex
     *losses = ExportLosses();
     const bool windows1252 = options.format == ExportFormat::DBase
                              || (options.isText() && options.encoding == ExportEncoding::Windows1252);
-    if (!windows1252 && options.format != ExportFormat::DBase)
+    // The longest text each field holds (in bytes for dBase, characters for a sheet); -1: any.
+    QList<int> widths;
+    for (const ExportField& field : fields) {
+        if (options.format == ExportFormat::DBase)
+            widths.append(DbaseColumnOf(field).type == 'C' ? DbaseColumnOf(field).width : -1);
+        else
+            widths.append(options.format == ExportFormat::Spreadsheet ? kSpreadsheetCellLimit : -1);
+    }
+    if (!windows1252 && !widths.contains(kSpreadsheetCellLimit))
         return true;
     ExportRows rows(db, source, fields);
     if (!rows.ok(error))
         return false;
-    QList<int> widths;
-    for (const ExportField& field : fields)
-        widths.append(DbaseColumnOf(field).type == 'C' ? DbaseColumnOf(field).width : -1);
     QVariantList values;
     while (rows.next(&values, nullptr)) {
         for (int i = 0; i < values.size(); ++i) {
@@ -489,7 +388,10 @@ bool CountExportLosses(TDatabase& db, const ExportSource& source, const QList<Ex
             const QString text = value.toString();
             if (windows1252 && !FitsWindows1252(text))
                 ++losses->unencodable;
-            if (options.format == ExportFormat::DBase && widths.at(i) > 0 && EncodeWindows1252(text).size() > widths.at(i))
+            if (widths.at(i) < 0)
+                continue;
+            const qsizetype length = options.format == ExportFormat::DBase ? EncodeWindows1252(text).size() : text.size();
+            if (length > widths.at(i))
                 ++losses->cut;
         }
     }
@@ -501,7 +403,7 @@ bool WriteExport(TDatabase& db, const ExportSource& source, const QList<ExportFi
 {
     *outcome = ExportOutcome();
     if (fields.isEmpty())
-        return Fail(error, Translate(NL("Er is niets geselecteerd!")));
+        return ExportFailure(error, Translate(NL("Er is niets geselecteerd!")));
     switch (options.format) {
     case ExportFormat::Delimited:
     case ExportFormat::FixedWidth:
@@ -510,8 +412,10 @@ bool WriteExport(TDatabase& db, const ExportSource& source, const QList<ExportFi
         return WriteDbase(db, source, fields, path, outcome, error);
     case ExportFormat::Paradox:
         return WriteParadox(db, source, fields, path, outcome, error);
+    case ExportFormat::Spreadsheet:
+        return WriteSpreadsheet(db, source, fields, path, outcome, error);
     }
-    return Fail(error, CannotWrite(path, QString()));
+    return ExportFailure(error, CannotWriteExport(path, QString()));
 }
 
 bool ClearChangeMarks(TDatabase& db, const QString& table, const QString& keyColumn, const QVariantList& keys,
@@ -520,7 +424,7 @@ bool ClearChangeMarks(TDatabase& db, const QString& table, const QString& keyCol
     if (keys.isEmpty())
         return true;
     if (!db.Transaction())
-        return Fail(error, Translate(NL("De wijzigingen konden niet worden opgeslagen.")));
+        return ExportFailure(error, Translate(NL("De wijzigingen konden niet worden opgeslagen.")));
     const QString sql = QStringLiteral("UPDATE ") + QuoteIdentifier(table) + QStringLiteral(" SET C_CHANGED = 0 WHERE ")
                         + QuoteIdentifier(keyColumn) + QStringLiteral(" = ?");
     for (const QVariant& key : keys) {
@@ -529,7 +433,7 @@ bool ClearChangeMarks(TDatabase& db, const QString& table, const QString& keyCol
             return false;
         }
     }
-    return db.Commit() || Fail(error, Translate(NL("De wijzigingen konden niet worden opgeslagen.")));
+    return db.Commit() || ExportFailure(error, Translate(NL("De wijzigingen konden niet worden opgeslagen.")));
 }
 
 QStringList DbaseFieldNames(const QList<ExportField>& fields)

@@ -29,7 +29,7 @@ ExportSource TableExportQuery(TDatabase& db, const QString& table, int activeLis
 struct ExportLosses
 {
     int unencodable = 0;  // values Windows-1252 can't hold (text formats in that encoding, dBase)
-    int cut = 0;          // dBase texts over 254 bytes
+    int cut = 0;          // dBase texts over 254 bytes, spreadsheet cells over 32,767 characters
 };
 bool CountExportLosses(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
                        const ExportOptions& options, ExportLosses* losses, QString* error);
