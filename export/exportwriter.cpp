@@ -8,6 +8,7 @@
 #include "data/engine/engine_rows.h"
 #include "data/engine/engine_statement.h"
 #include "data/engine/field.h"
+#include "data/engine/query.h"
 #include "foundation/files.h"
 #include "foundation/progress.h"
 #include "foundation/textfile.h"
@@ -27,6 +28,7 @@ extern "C" {
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -207,42 +209,47 @@ ParadoxColumn ParadoxColumnOf(const ExportField& field)
     }
 }
 
-// The value in pxlib's form: dates as days since the year 0, times as milliseconds.
-void ParadoxValue(const ExportField& field, const TField& converter, const QVariant& stored, pxval_t* value,
-                  QByteArray* bytes)
+// Puts the value into its place in the record in pxlib's form (dates as days since the year
+// 0, times as milliseconds); a null value stays all zero bytes, as Paradox marks it. False
+// when pxlib can't store a memo.
+bool PutParadoxValue(pxdoc_t* px, const ExportField& field, const TField& converter, const QVariant& stored,
+                     char* place)
 {
-    *value = pxval_t();
     const QVariant typed = converter.TypedOf(stored);
-    value->isnull = typed.isValid() ? 0 : 1;
-    value->type = ParadoxColumnOf(field).type;
     if (!typed.isValid())
-        return;
-    switch (value->type) {
+        return true;
+    const ParadoxColumn column = ParadoxColumnOf(field);
+    switch (column.type) {
     case pxfLong:
-        value->value.lval = long(typed.toLongLong());
-        break;
+        PX_put_data_long(px, place, column.length, int(typed.toLongLong()));
+        return true;
     case pxfNumber:
     case pxfCurrency:
-        value->value.dval = typed.toDouble();
-        break;
+        PX_put_data_double(px, place, column.length, typed.toDouble());
+        return true;
     case pxfLogical:
-        value->value.lval = typed.toBool() ? 1 : 0;
-        break;
+        PX_put_data_byte(px, place, column.length, typed.toBool() ? 1 : 0);
+        return true;
     case pxfDate: {
         const QDate date = typed.toDate();
-        value->value.lval = PX_GregorianToSdn(date.year(), date.month(), date.day()) - kSdnOfYearZero;
-        break;
+        PX_put_data_long(px, place, column.length,
+                         int(PX_GregorianToSdn(date.year(), date.month(), date.day()) - kSdnOfYearZero));
+        return true;
     }
     case pxfTime:
-        value->value.lval = typed.toTime().msecsSinceStartOfDay();
-        break;
-    default:
-        *bytes = EncodeWindows1252(typed.toString());
-        if (value->type == pxfAlpha)
-            bytes->truncate(ParadoxColumnOf(field).length);
-        value->value.str.val = bytes->data();
-        value->value.str.len = int(bytes->size());
-        value->isnull = bytes->isEmpty() ? 1 : 0;
+        PX_put_data_long(px, place, column.length, typed.toTime().msecsSinceStartOfDay());
+        return true;
+    case pxfMemoBLOb: {
+        QByteArray bytes = EncodeWindows1252(typed.toString());
+        return bytes.isEmpty() || PX_put_data_blob(px, place, column.length, bytes.data(), int(bytes.size())) >= 0;
+    }
+    default: {
+        QByteArray bytes = EncodeWindows1252(typed.toString());
+        bytes.truncate(column.length);
+        if (!bytes.isEmpty())
+            PX_put_data_alpha(px, place, column.length, bytes.data());
+        return true;
+    }
     }
 }
 
@@ -300,15 +307,22 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
     PX_set_value(px, "codepage", 1252);
     if (hasMemo && PX_set_blob_file(px, QFile::encodeName(temporaryMemos).constData()) < 0)
         return abandon(CannotWriteExport(memos, QString()));
-    std::vector<pxval_t> values(size_t(fields.size()));
-    std::vector<pxval_t*> pointers(size_t(fields.size()));
-    std::vector<QByteArray> bytes(size_t(fields.size()));
+    // Each row is put in place and appended: pxlib's insert would search the whole file for
+    // a free slot before every row, which grows with the square of the rows.
+    std::vector<int> offsets;
+    int recordSize = 0;
+    for (int i = 0; i < fields.size(); ++i) {
+        offsets.push_back(recordSize);
+        recordSize += ParadoxColumnOf(fields.at(i)).length;
+    }
+    QByteArray record(std::max(recordSize, PX_get_recordsize(px)), '\0');
     const auto put = [&](const QVariantList& row, QString* reason) {
+        record.fill('\0');
         for (int i = 0; i < fields.size(); ++i) {
-            ParadoxValue(fields.at(i), *converters.at(size_t(i)), row.value(i), &values[size_t(i)], &bytes[size_t(i)]);
-            pointers[size_t(i)] = &values[size_t(i)];
+            if (!PutParadoxValue(px, fields.at(i), *converters.at(size_t(i)), row.value(i), record.data() + offsets.at(size_t(i))))
+                return ExportFailure(reason, CannotWriteExport(memos, QString()));
         }
-        return PX_insert_record(px, pointers.data()) >= 0 || ExportFailure(reason, CannotWriteExport(path, QString()));
+        return PX_put_record(px, record.data()) >= 0 || ExportFailure(reason, CannotWriteExport(path, QString()));
     };
     QString reason;
     if (!EachExportRow(db, source, fields, outcome, put, &reason))
@@ -357,6 +371,24 @@ ExportSource TableExportQuery(TDatabase& db, const QString& table, int activeLis
     source.keyColumn = column(QStringLiteral("nummer"));
     if (source.keyColumn.isEmpty())
         source.keyColumn = column(QStringLiteral("P_ID"));
+    return source;
+}
+
+ExportSource QueryExportSource(TQuery& list)
+{
+    ExportSource source;
+    source.sql = list.Sql().join(QLatin1Char('\n')).trimmed();
+    while (source.sql.endsWith(QLatin1Char(';')))
+        source.sql.chop(1);
+    TDatabase* db = list.Database();
+    if (!db)
+        return source;
+    // The values in the statement's own order: a name used twice is one parameter.
+    TStatement statement(db->statements(), source.sql);
+    for (int i = 1; statement.ok() && i <= statement.parameterCount(); ++i) {
+        const TParam* param = list.FindParam(statement.parameterName(i));
+        source.values.append(param ? param->Value() : QVariant());
+    }
     return source;
 }
 

@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 class TDatabase;
+class TQuery;
 
 // What an export reads: a query with its bound values, and the key column that names each
 // exported row (for clearing change marks).
@@ -24,6 +25,10 @@ struct ExportSource
 // it (an unknown column is ignored).
 ExportSource TableExportQuery(TDatabase& db, const QString& table, int activeList, const QString& sortColumn,
                               bool changedOnly);
+
+// The export query of a list on screen: its query as it is, each named parameter with the
+// list's value.
+ExportSource QueryExportSource(TQuery& list);
 
 // What writing would lose, counted before anything is written.
 struct ExportLosses

@@ -25,6 +25,7 @@
 #include "foundation/messages.h"
 #include "shell/features.h"
 #include "shell/windows/mainwindow_documents.h"
+#include "shell/windows/mainwindow_export.h"
 #include "shell/ziparchive.h"
 
 #include <QDir>
@@ -127,6 +128,8 @@ void TfrmMain::ShowDocumentList(int listNumber)
         list.accept();
         SwitchModule(6, 1, productId);
     };
+    if (IsFeatureAvailable(TFeature::Export))
+        list.SetListExport([this, &list](TQuery& query) { ShowListExportDialog(*this, query, &list); });
     list.exec();
 }
 
