@@ -1,6 +1,7 @@
 #include "export/exportwriter.h"
 
 #include "export/exportrows.h"
+#include "export/pagedfile.h"
 #include "export/exportsheet.h"
 #include "export/exporttext.h"
 
@@ -294,15 +295,26 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
         converters.push_back(std::make_unique<TField>(nullptr, fields.at(i).name, fields.at(i).dataType,
                                                       fields.at(i).size, TFieldKind::Data));
     }
-    const auto abandon = [&](const QString& reason) {
+    FILE* stream = nullptr;
+    // Closes the table; false when its file could not be completed.
+    const auto finish = [&] {
         PX_close(px);
         PX_delete(px);
+        const bool closed = !stream || std::fclose(stream) == 0;
+        stream = nullptr;
+        return closed;
+    };
+    const auto abandon = [&](const QString& reason) {
+        finish();
         QFile::remove(temporary);
         QFile::remove(temporaryMemos);
         return ExportFailure(error, reason);
     };
-    if (PX_create_file(px, columns, int(fields.size()), QFile::encodeName(temporary).constData(), pxfFileTypNonIndexDB) < 0)
+    stream = OpenPagedFile(temporary);
+    if (!stream)
         return abandon(CannotWriteExport(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (PX_create_fp(px, columns, int(fields.size()), stream, pxfFileTypNonIndexDB) < 0)
+        return abandon(CannotWriteExport(path, QString()));
     PX_set_tablename(px, QFile::encodeName(QFileInfo(path).completeBaseName()).constData());
     PX_set_value(px, "codepage", 1252);
     if (hasMemo && PX_set_blob_file(px, QFile::encodeName(temporaryMemos).constData()) < 0)
@@ -327,8 +339,11 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
     QString reason;
     if (!EachExportRow(db, source, fields, outcome, put, &reason))
         return abandon(reason);
-    PX_close(px);
-    PX_delete(px);
+    if (!finish()) {
+        QFile::remove(temporary);
+        QFile::remove(temporaryMemos);
+        return ExportFailure(error, CannotWriteExport(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
     if (hasMemo && !RenameOver(temporaryMemos, memos, error)) {
         QFile::remove(temporary);
         return false;
