@@ -46,6 +46,17 @@ bool FitsWindows1252(const QString& text)
     return DecodeWindows1252(EncodeWindows1252(text)) == text;
 }
 
+// Windows-1252 is Latin-1 but for 0x80 to 0x9F: a line without those or wider characters
+// goes through Qt's fast Latin-1 conversion.
+QByteArray Windows1252Bytes(const QString& text)
+{
+    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+    });
+    return latin1 ? text.toLatin1() : EncodeWindows1252(text);
+}
+
 bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
                const ExportOptions& options, const QString& path, ExportOutcome* outcome, QString* error)
 {
@@ -53,7 +64,7 @@ bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportFiel
     if (!file.open(QIODevice::WriteOnly))
         return ExportFailure(error, CannotWriteExport(path, file.errorString()));
     const bool utf8 = options.encoding == ExportEncoding::Utf8;
-    const auto encoded = [utf8](const QString& text) { return utf8 ? text.toUtf8() : EncodeWindows1252(text); };
+    const auto encoded = [utf8](const QString& text) { return utf8 ? text.toUtf8() : Windows1252Bytes(text); };
     const TextExportLines lines(fields, options);
     QByteArray buffer;
     if (utf8)
@@ -68,7 +79,8 @@ bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportFiel
         return true;
     };
     const bool written = EachExportRow(db, source, fields, outcome, [&](const QVariantList& values, QString* reason) {
-        buffer += encoded(lines.RecordLine(values)) + "\r\n";
+        buffer += encoded(lines.RecordLine(values));
+        buffer += "\r\n";
         return buffer.size() < (1 << 16) || flush(reason);
     }, error);
     if (!written || !flush(error)) {
