@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "bench/benchhome.h"
@@ -92,11 +93,13 @@ int main(int argc, char** argv)
         {"fixed width", ExportFormat::FixedWidth, "c.txt", 2000},
         {"dBase", ExportFormat::DBase, "c.dbf", 5000},
         {"Paradox", ExportFormat::Paradox, "c.db", 5000},
+        {"Excel (.xlsx)", ExportFormat::Spreadsheet, "c.xlsx", 10000},
     };
-    std::vector<double> times[4], plain;
+    constexpr int kCases = int(std::size(cases));
+    std::vector<double> times[kCases], plain;
     for (int run = 0; run < 3; ++run) {
         plain.push_back(TimeMs(cli));
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < kCases; ++c) {
             ExportOptions options;
             options.format = cases[c].format;
             options.separator = 1;
@@ -113,7 +116,7 @@ int main(int argc, char** argv)
     std::printf("export of %lld contacts, %d columns, on %s (median of 3 runs); CSV %lld bytes, sqlite3 %lld bytes\n",
                 rows, int(fields.size()), qPrintable(bench.name),
                 QFileInfo(out.filePath(QStringLiteral("c.csv"))).size(), QFileInfo(cliFile).size());
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < kCases; ++c)
         Report(cases[c].what, Median(times[c]), Median(plain), cases[c].target);
     return 0;
 }

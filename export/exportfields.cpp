@@ -31,7 +31,7 @@ bool IsOfferedFor(const ExportField& field, ExportFormat format)
         return false;
     switch (field.dataType) {
     case ftMemo:
-        return format == ExportFormat::Paradox || format == ExportFormat::DBase;
+        return format == ExportFormat::Paradox || format == ExportFormat::DBase || format == ExportFormat::Spreadsheet;
     case ftGraphic:
     case ftBlob:
         return false;

@@ -23,8 +23,8 @@ ExportField ExportFieldOf(const TField& field);
 
 // INLIST, LISTS, F_TYPE, F_ID and F_CID are never offered (case ignored).
 bool IsNeverExported(const QString& name);
-// Whether the format can hold the field: memos only in the tables (a dBase memo as text of
-// 254), pictures and other binary values in none.
+// Whether the format can hold the field: memos only in the tables and the spreadsheet (a
+// dBase memo as text of 254), pictures and other binary values in none.
 bool IsOfferedFor(const ExportField& field, ExportFormat format);
 
 struct ExportChoice

@@ -54,13 +54,14 @@ QString ExportOptionsRecord(const ExportOptions& options)
 {
     const QString encoding = options.encoding == ExportEncoding::Utf8 ? kUtf8 : kWindows1252;
     if (options.format == ExportFormat::FixedWidth)
-        return QStringLiteral("TRUE|FALSE|-1|-1|FALSE|FALSE|FALSE|%1|").arg(encoding);
-    return QStringLiteral("FALSE|%1|%2|%3|%4|%5|%6|%7|")
+        return QStringLiteral("TRUE|FALSE|-1|-1|FALSE|FALSE|FALSE|%1|FALSE|").arg(encoding);
+    return QStringLiteral("FALSE|%1|%2|%3|%4|%5|%6|%7|%8|")
         .arg(Flag(options.fieldNames))
         .arg(options.qualifier)
         .arg(options.separator)
         .arg(Flag(options.format == ExportFormat::Paradox), Flag(options.format == ExportFormat::Delimited),
-             Flag(options.format == ExportFormat::DBase), encoding);
+             Flag(options.format == ExportFormat::DBase), encoding,
+             Flag(options.format == ExportFormat::Spreadsheet));
 }
 
 ExportOptions ParseExportOptions(const QString& record, bool* ok)
@@ -84,15 +85,22 @@ ExportOptions ParseExportOptions(const QString& record, bool* ok)
     const int paradox = FlagOf(FieldOf(record, 5));
     const int csv = FlagOf(FieldOf(record, 6));
     const int dbase = FlagOf(FieldOf(record, 7));
+    // Records written before the spreadsheet have no such field.
+    const QString sheetField = FieldOf(record, 9);
+    const int sheet = sheetField.isEmpty() ? 0 : FlagOf(sheetField);
     bool qualifierOk = false;
     bool separatorOk = false;
     const int qualifier = FieldOf(record, 3).toInt(&qualifierOk);
     const int separator = FieldOf(record, 4).toInt(&separatorOk);
-    if (names < 0 || paradox < 0 || csv < 0 || dbase < 0 || paradox + csv + dbase != 1 || !qualifierOk || !separatorOk
+    if (names < 0 || paradox < 0 || csv < 0 || dbase < 0 || sheet < 0 || paradox + csv + dbase + sheet != 1
+        || !qualifierOk || !separatorOk
         || qualifier < 0 || qualifier >= ExportQualifiers().size() || separator < 0
         || separator >= ExportSeparators().size())
         return defaults;
-    options.format = paradox ? ExportFormat::Paradox : dbase ? ExportFormat::DBase : ExportFormat::Delimited;
+    options.format = paradox ? ExportFormat::Paradox
+                     : dbase ? ExportFormat::DBase
+                     : sheet ? ExportFormat::Spreadsheet
+                             : ExportFormat::Delimited;
     options.fieldNames = names == 1;
     options.qualifier = qualifier;
     options.separator = separator;

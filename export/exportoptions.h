@@ -5,9 +5,9 @@
 
 // The choices of an export as its options record: a '|' record whose fields are fixed width,
 // field names, the qualifier's index, the separator's index, Paradox, CSV, dBase and, added
-// later so stored files still read, the text encoding.
+// later so stored files still read, the text encoding and the spreadsheet.
 
-enum class ExportFormat { Delimited, FixedWidth, Paradox, DBase };
+enum class ExportFormat { Delimited, FixedWidth, Paradox, DBase, Spreadsheet };
 enum class ExportEncoding { Windows1252, Utf8 };
 
 struct ExportOptions
@@ -19,6 +19,8 @@ struct ExportOptions
     ExportEncoding encoding = ExportEncoding::Windows1252;
 
     bool isText() const { return format == ExportFormat::Delimited || format == ExportFormat::FixedWidth; }
+    // The formats that keep the sort order and export like "Ok" with "export +".
+    bool isFlat() const { return isText() || format == ExportFormat::Spreadsheet; }
 };
 
 // The qualifier choices as shown: the double quote, the single quote and "geen" (none).

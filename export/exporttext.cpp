@@ -21,6 +21,9 @@ QString FloatingText(double value)
     return text.left(end);
 }
 
+// Enough for every date of a century; beyond it values are converted each time.
+constexpr qsizetype kMostKnownValues = 40000;
+
 bool IsUnreadable(const QVariant& value)
 {
     return !value.isValid() || value.isNull();
@@ -30,6 +33,8 @@ bool IsUnreadable(const QVariant& value)
 
 QString WithBreakTags(QString text)
 {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\n' || c == u'\r'; }))
+        return text;
     text.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
     text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     text.replace(QLatin1Char('\r'), QLatin1String("<br>"));
@@ -76,6 +81,7 @@ TextExportLines::TextExportLines(QList<ExportField> fields, const ExportOptions&
         m_converters.push_back(std::move(converter));
         m_widths.append(FixedWidthOf(field));
     }
+    m_known.resize(m_converters.size());
     m_separator = SeparatorText(options.separator);
     m_qualifier = QualifierText(options.qualifier);
 }
@@ -87,6 +93,33 @@ QString TextExportLines::FileText(int field, const QVariant& value) const
     if (IsUnreadable(value))
         return QStringLiteral(" ");
     const TField& converter = *m_converters.at(field);
+    switch (converter.DataType()) {
+    case ftText:
+    case ftMemo:
+        // A text's display text is the text itself.
+        return value.toString();
+    case ftDate:
+    case ftTime:
+    case ftBoolean:
+        if (value.metaType().id() == QMetaType::QString) {
+            QHash<QString, QString>& known = m_known.at(size_t(field));
+            const QString stored = value.toString();
+            const auto found = known.constFind(stored);
+            if (found != known.constEnd())
+                return found.value();
+            const QString text = ConvertedText(converter, value);
+            if (known.size() < kMostKnownValues)
+                known.insert(stored, text);
+            return text;
+        }
+        return ConvertedText(converter, value);
+    default:
+        return ConvertedText(converter, value);
+    }
+}
+
+QString TextExportLines::ConvertedText(const TField& converter, const QVariant& value)
+{
     const QVariant typed = converter.TypedOf(value);
     if (!typed.isValid())
         return QStringLiteral(" ");

@@ -3,6 +3,7 @@
 #include "export/exportfields.h"
 #include "export/exportoptions.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -39,11 +40,15 @@ public:
     QString DisplayText(int field, const QVariant& value) const;
 
 private:
+    static QString ConvertedText(const TField& converter, const QVariant& value);
     QString Cell(const QString& text) const;
     QString Fixed(int field, const QString& text) const;
 
     QList<ExportField> m_fields;
     std::vector<std::unique_ptr<TField>> m_converters;
+    // The file text of each stored date, time and yes/no value met so far, per field: these
+    // repeat, and reading and formatting a date costs more than looking it up.
+    mutable std::vector<QHash<QString, QString>> m_known;
     QList<int> m_widths;
     ExportOptions m_options;
     QString m_separator;

@@ -1,11 +1,15 @@
 #include "export/exportwriter.h"
 
+#include "export/exportrows.h"
+#include "export/pagedfile.h"
+#include "export/exportsheet.h"
 #include "export/exporttext.h"
 
 #include "data/engine/connection.h"
 #include "data/engine/engine_rows.h"
 #include "data/engine/engine_statement.h"
 #include "data/engine/field.h"
+#include "data/engine/query.h"
 #include "foundation/files.h"
 #include "foundation/progress.h"
 #include "foundation/textfile.h"
@@ -25,6 +29,7 @@ extern "C" {
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,101 +40,21 @@ constexpr int kDbaseTextWidth = 254;
 constexpr int kParadoxTextWidth = 255;
 // The serial day number of 1 January of the year 0, where Paradox counts dates from.
 constexpr long kSdnOfYearZero = 1721425;
-constexpr int kProgressEvery = 500;
-
-bool Fail(QString* error, const QString& reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
-
-QString CannotWrite(const QString& path, const QString& reason)
-{
-    return FillPlaceholders(Translate(NL("Het bestand %s kan niet geschreven worden.")), {QDir::toNativeSeparators(path)})
-           + QLatin1Char('\n') + reason;
-}
-
-// The rows of the export query, read one at a time: each field's value in stored form and
-// the row's key.
-class ExportRows
-{
-public:
-    ExportRows(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields)
-        : m_statement(db.statements().Borrow(source.sql))
-    {
-        if (!m_statement.ok())
-            return;
-        m_statement->reset();
-        m_statement->bindAll(source.values);
-        QHash<QString, int> columns;
-        for (int c = m_statement->columnCount() - 1; c >= 0; --c)
-            columns.insert(m_statement->columnName(c).toUpper(), c);
-        for (const ExportField& field : fields)
-            m_columns.append(columns.value(field.name.toUpper(), -1));
-        m_key = source.keyColumn.isEmpty() ? -1 : columns.value(source.keyColumn.toUpper(), -1);
-    }
-
-    bool ok(QString* error) const
-    {
-        if (!m_statement.ok())
-            return Fail(error, m_statement.error());
-        if (m_statement->failed())
-            return Fail(error, m_statement->error());
-        return true;
-    }
-
-    bool next(QVariantList* values, QVariant* key)
-    {
-        if (!m_statement->nextRow())
-            return false;
-        values->clear();
-        for (int column : m_columns)
-            values->append(column >= 0 ? m_statement->column(column) : QVariant());
-        if (key)
-            *key = m_key >= 0 ? m_statement->column(m_key) : QVariant();
-        return true;
-    }
-
-private:
-    TStatementCache::Lease m_statement;
-    QList<int> m_columns;
-    int m_key = -1;
-};
-
-int RowCount(TDatabase& db, const ExportSource& source)
-{
-    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM (") + source.sql + QStringLiteral(")"), source.values).toInt();
-}
 
 bool FitsWindows1252(const QString& text)
 {
     return DecodeWindows1252(EncodeWindows1252(text)) == text;
 }
 
-// The rows written one by one under the progress display; write gets each row and says
-// whether it was written.
-bool EachRow(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields, ExportOutcome* outcome,
-             const std::function<bool(const QVariantList& values, QString* error)>& write, QString* error)
+// Windows-1252 is Latin-1 but for 0x80 to 0x9F: a line without those or wider characters
+// goes through Qt's fast Latin-1 conversion.
+QByteArray Windows1252Bytes(const QString& text)
 {
-    ProgressRun progress(NL("Exporteren"), RowCount(db, source));
-    ExportRows rows(db, source, fields);
-    if (!rows.ok(error))
-        return false;
-    QVariantList values;
-    QVariant key;
-    while (rows.next(&values, &key)) {
-        if (!write(values, error))
-            return false;
-        ++outcome->rows;
-        if (!source.keyColumn.isEmpty())
-            outcome->keys.append(key);
-        if (outcome->rows % kProgressEvery == 0 && !progress.SetPosition(int(outcome->rows))) {
-            outcome->stopped = true;
-            return Fail(error, QString());
-        }
-    }
-    return rows.ok(error);
+    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+    });
+    return latin1 ? text.toLatin1() : EncodeWindows1252(text);
 }
 
 bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
@@ -137,9 +62,9 @@ bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportFiel
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, CannotWrite(path, file.errorString()));
+        return ExportFailure(error, CannotWriteExport(path, file.errorString()));
     const bool utf8 = options.encoding == ExportEncoding::Utf8;
-    const auto encoded = [utf8](const QString& text) { return utf8 ? text.toUtf8() : EncodeWindows1252(text); };
+    const auto encoded = [utf8](const QString& text) { return utf8 ? text.toUtf8() : Windows1252Bytes(text); };
     const TextExportLines lines(fields, options);
     QByteArray buffer;
     if (utf8)
@@ -149,12 +74,13 @@ bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportFiel
         buffer += encoded(header) + "\r\n";
     const auto flush = [&](QString* reason) {
         if (file.write(buffer) != buffer.size())
-            return Fail(reason, CannotWrite(path, file.errorString()));
+            return ExportFailure(reason, CannotWriteExport(path, file.errorString()));
         buffer.clear();
         return true;
     };
-    const bool written = EachRow(db, source, fields, outcome, [&](const QVariantList& values, QString* reason) {
-        buffer += encoded(lines.RecordLine(values)) + "\r\n";
+    const bool written = EachExportRow(db, source, fields, outcome, [&](const QVariantList& values, QString* reason) {
+        buffer += encoded(lines.RecordLine(values));
+        buffer += "\r\n";
         return buffer.size() < (1 << 16) || flush(reason);
     }, error);
     if (!written || !flush(error)) {
@@ -162,24 +88,7 @@ bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportFiel
         return false;
     }
     if (!file.commit())
-        return Fail(error, CannotWrite(path, file.errorString()));
-    return true;
-}
-
-// The temporary name beside the file, with the extension a writer that names its own files
-// keeps.
-QString TemporaryBeside(const QString& path, const QString& extension)
-{
-    const QFileInfo info(path);
-    return info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + QStringLiteral(".part.") + extension;
-}
-
-bool RenameOver(const QString& from, const QString& to, QString* error)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(from);
-        return Fail(error, CannotWrite(to, QString::fromLocal8Bit(std::strerror(errno))));
-    }
+        return ExportFailure(error, CannotWriteExport(path, file.errorString()));
     return true;
 }
 
@@ -221,7 +130,7 @@ bool WriteDbase(TDatabase& db, const ExportSource& source, const QList<ExportFie
     // Windows-1252 is language driver 3.
     DBFHandle dbf = DBFCreateEx(QFile::encodeName(temporary).constData(), "LDID/3");
     if (!dbf)
-        return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return ExportFailure(error, CannotWriteExport(path, QString::fromLocal8Bit(std::strerror(errno))));
     const QStringList names = DbaseFieldNames(fields);
     QList<TField*> converters;
     std::vector<std::unique_ptr<TField>> owned;
@@ -235,7 +144,7 @@ bool WriteDbase(TDatabase& db, const ExportSource& source, const QList<ExportFie
     if (!ok) {
         DBFClose(dbf);
         QFile::remove(temporary);
-        return Fail(error, CannotWrite(path, QString()));
+        return ExportFailure(error, CannotWriteExport(path, QString()));
     }
     int row = 0;
     const auto put = [&](const QVariantList& values, QString* reason) {
@@ -268,12 +177,12 @@ bool WriteDbase(TDatabase& db, const ExportSource& source, const QList<ExportFie
                 }
             }
             if (!written)
-                return Fail(reason, CannotWrite(path, QString()));
+                return ExportFailure(reason, CannotWriteExport(path, QString()));
         }
         ++row;
         return true;
     };
-    ok = EachRow(db, source, fields, outcome, put, error);
+    ok = EachExportRow(db, source, fields, outcome, put, error);
     DBFClose(dbf);
     if (!ok) {
         QFile::remove(temporary);
@@ -313,42 +222,47 @@ ParadoxColumn ParadoxColumnOf(const ExportField& field)
     }
 }
 
-// The value in pxlib's form: dates as days since the year 0, times as milliseconds.
-void ParadoxValue(const ExportField& field, const TField& converter, const QVariant& stored, pxval_t* value,
-                  QByteArray* bytes)
+// Puts the value into its place in the record in pxlib's form (dates as days since the year
+// 0, times as milliseconds); a null value stays all zero bytes, as Paradox marks it. False
+// when pxlib can't store a memo.
+bool PutParadoxValue(pxdoc_t* px, const ExportField& field, const TField& converter, const QVariant& stored,
+                     char* place)
 {
-    *value = pxval_t();
     const QVariant typed = converter.TypedOf(stored);
-    value->isnull = typed.isValid() ? 0 : 1;
-    value->type = ParadoxColumnOf(field).type;
     if (!typed.isValid())
-        return;
-    switch (value->type) {
+        return true;
+    const ParadoxColumn column = ParadoxColumnOf(field);
+    switch (column.type) {
     case pxfLong:
-        value->value.lval = long(typed.toLongLong());
-        break;
+        PX_put_data_long(px, place, column.length, int(typed.toLongLong()));
+        return true;
     case pxfNumber:
     case pxfCurrency:
-        value->value.dval = typed.toDouble();
-        break;
+        PX_put_data_double(px, place, column.length, typed.toDouble());
+        return true;
     case pxfLogical:
-        value->value.lval = typed.toBool() ? 1 : 0;
-        break;
+        PX_put_data_byte(px, place, column.length, typed.toBool() ? 1 : 0);
+        return true;
     case pxfDate: {
         const QDate date = typed.toDate();
-        value->value.lval = PX_GregorianToSdn(date.year(), date.month(), date.day()) - kSdnOfYearZero;
-        break;
+        PX_put_data_long(px, place, column.length,
+                         int(PX_GregorianToSdn(date.year(), date.month(), date.day()) - kSdnOfYearZero));
+        return true;
     }
     case pxfTime:
-        value->value.lval = typed.toTime().msecsSinceStartOfDay();
-        break;
-    default:
-        *bytes = EncodeWindows1252(typed.toString());
-        if (value->type == pxfAlpha)
-            bytes->truncate(ParadoxColumnOf(field).length);
-        value->value.str.val = bytes->data();
-        value->value.str.len = int(bytes->size());
-        value->isnull = bytes->isEmpty() ? 1 : 0;
+        PX_put_data_long(px, place, column.length, typed.toTime().msecsSinceStartOfDay());
+        return true;
+    case pxfMemoBLOb: {
+        QByteArray bytes = EncodeWindows1252(typed.toString());
+        return bytes.isEmpty() || PX_put_data_blob(px, place, column.length, bytes.data(), int(bytes.size())) >= 0;
+    }
+    default: {
+        QByteArray bytes = EncodeWindows1252(typed.toString());
+        bytes.truncate(column.length);
+        if (!bytes.isEmpty())
+            PX_put_data_alpha(px, place, column.length, bytes.data());
+        return true;
+    }
     }
 }
 
@@ -376,7 +290,7 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
     bool hasMemo = false;
     pxdoc_t* px = PX_new();
     if (!px)
-        return Fail(error, CannotWrite(path, QString()));
+        return ExportFailure(error, CannotWriteExport(path, QString()));
     // pxlib owns the field list and frees it with the document.
     auto* columns = static_cast<pxfield_t*>(px->malloc(px, sizeof(pxfield_t) * size_t(fields.size()), "export fields"));
     const QStringList names = ParadoxFieldNames(fields);
@@ -393,34 +307,55 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
         converters.push_back(std::make_unique<TField>(nullptr, fields.at(i).name, fields.at(i).dataType,
                                                       fields.at(i).size, TFieldKind::Data));
     }
-    const auto abandon = [&](const QString& reason) {
+    FILE* stream = nullptr;
+    // Closes the table; false when its file could not be completed.
+    const auto finish = [&] {
         PX_close(px);
         PX_delete(px);
+        const bool closed = !stream || std::fclose(stream) == 0;
+        stream = nullptr;
+        return closed;
+    };
+    const auto abandon = [&](const QString& reason) {
+        finish();
         QFile::remove(temporary);
         QFile::remove(temporaryMemos);
-        return Fail(error, reason);
+        return ExportFailure(error, reason);
     };
-    if (PX_create_file(px, columns, int(fields.size()), QFile::encodeName(temporary).constData(), pxfFileTypNonIndexDB) < 0)
-        return abandon(CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
+    stream = OpenPagedFile(temporary);
+    if (!stream)
+        return abandon(CannotWriteExport(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (PX_create_fp(px, columns, int(fields.size()), stream, pxfFileTypNonIndexDB) < 0)
+        return abandon(CannotWriteExport(path, QString()));
     PX_set_tablename(px, QFile::encodeName(QFileInfo(path).completeBaseName()).constData());
     PX_set_value(px, "codepage", 1252);
     if (hasMemo && PX_set_blob_file(px, QFile::encodeName(temporaryMemos).constData()) < 0)
-        return abandon(CannotWrite(memos, QString()));
-    std::vector<pxval_t> values(size_t(fields.size()));
-    std::vector<pxval_t*> pointers(size_t(fields.size()));
-    std::vector<QByteArray> bytes(size_t(fields.size()));
+        return abandon(CannotWriteExport(memos, QString()));
+    // Each row is put in place and appended: pxlib's insert would search the whole file for
+    // a free slot before every row, which grows with the square of the rows.
+    std::vector<int> offsets;
+    int recordSize = 0;
+    for (int i = 0; i < fields.size(); ++i) {
+        offsets.push_back(recordSize);
+        recordSize += ParadoxColumnOf(fields.at(i)).length;
+    }
+    QByteArray record(std::max(recordSize, PX_get_recordsize(px)), '\0');
     const auto put = [&](const QVariantList& row, QString* reason) {
+        record.fill('\0');
         for (int i = 0; i < fields.size(); ++i) {
-            ParadoxValue(fields.at(i), *converters.at(size_t(i)), row.value(i), &values[size_t(i)], &bytes[size_t(i)]);
-            pointers[size_t(i)] = &values[size_t(i)];
+            if (!PutParadoxValue(px, fields.at(i), *converters.at(size_t(i)), row.value(i), record.data() + offsets.at(size_t(i))))
+                return ExportFailure(reason, CannotWriteExport(memos, QString()));
         }
-        return PX_insert_record(px, pointers.data()) >= 0 || Fail(reason, CannotWrite(path, QString()));
+        return PX_put_record(px, record.data()) >= 0 || ExportFailure(reason, CannotWriteExport(path, QString()));
     };
     QString reason;
-    if (!EachRow(db, source, fields, outcome, put, &reason))
+    if (!EachExportRow(db, source, fields, outcome, put, &reason))
         return abandon(reason);
-    PX_close(px);
-    PX_delete(px);
+    if (!finish()) {
+        QFile::remove(temporary);
+        QFile::remove(temporaryMemos);
+        return ExportFailure(error, CannotWriteExport(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
     if (hasMemo && !RenameOver(temporaryMemos, memos, error)) {
         QFile::remove(temporary);
         return false;
@@ -466,20 +401,43 @@ ExportSource TableExportQuery(TDatabase& db, const QString& table, int activeLis
     return source;
 }
 
+ExportSource QueryExportSource(TQuery& list)
+{
+    ExportSource source;
+    source.sql = list.Sql().join(QLatin1Char('\n')).trimmed();
+    while (source.sql.endsWith(QLatin1Char(';')))
+        source.sql.chop(1);
+    TDatabase* db = list.Database();
+    if (!db)
+        return source;
+    // The values in the statement's own order: a name used twice is one parameter.
+    TStatement statement(db->statements(), source.sql);
+    for (int i = 1; statement.ok() && i <= statement.parameterCount(); ++i) {
+        const TParam* param = list.FindParam(statement.parameterName(i));
+        source.values.append(param ? param->Value() : QVariant());
+    }
+    return source;
+}
+
 bool CountExportLosses(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
                        const ExportOptions& options, ExportLosses* losses, QString* error)
 {
     *losses = ExportLosses();
     const bool windows1252 = options.format == ExportFormat::DBase
                              || (options.isText() && options.encoding == ExportEncoding::Windows1252);
-    if (!windows1252 && options.format != ExportFormat::DBase)
+    // The longest text each field holds (in bytes for dBase, characters for a sheet); -1: any.
+    QList<int> widths;
+    for (const ExportField& field : fields) {
+        if (options.format == ExportFormat::DBase)
+            widths.append(DbaseColumnOf(field).type == 'C' ? DbaseColumnOf(field).width : -1);
+        else
+            widths.append(options.format == ExportFormat::Spreadsheet ? kSpreadsheetCellLimit : -1);
+    }
+    if (!windows1252 && !widths.contains(kSpreadsheetCellLimit))
         return true;
     ExportRows rows(db, source, fields);
     if (!rows.ok(error))
         return false;
-    QList<int> widths;
-    for (const ExportField& field : fields)
-        widths.append(DbaseColumnOf(field).type == 'C' ? DbaseColumnOf(field).width : -1);
     QVariantList values;
     while (rows.next(&values, nullptr)) {
         for (int i = 0; i < values.size(); ++i) {
@@ -489,7 +447,10 @@ bool CountExportLosses(TDatabase& db, const ExportSource& source, const QList<Ex
             const QString text = value.toString();
             if (windows1252 && !FitsWindows1252(text))
                 ++losses->unencodable;
-            if (options.format == ExportFormat::DBase && widths.at(i) > 0 && EncodeWindows1252(text).size() > widths.at(i))
+            if (widths.at(i) < 0)
+                continue;
+            const qsizetype length = options.format == ExportFormat::DBase ? EncodeWindows1252(text).size() : text.size();
+            if (length > widths.at(i))
                 ++losses->cut;
         }
     }
@@ -501,7 +462,7 @@ bool WriteExport(TDatabase& db, const ExportSource& source, const QList<ExportFi
 {
     *outcome = ExportOutcome();
     if (fields.isEmpty())
-        return Fail(error, Translate(NL("Er is niets geselecteerd!")));
+        return ExportFailure(error, Translate(NL("Er is niets geselecteerd!")));
     switch (options.format) {
     case ExportFormat::Delimited:
     case ExportFormat::FixedWidth:
@@ -510,8 +471,10 @@ bool WriteExport(TDatabase& db, const ExportSource& source, const QList<ExportFi
         return WriteDbase(db, source, fields, path, outcome, error);
     case ExportFormat::Paradox:
         return WriteParadox(db, source, fields, path, outcome, error);
+    case ExportFormat::Spreadsheet:
+        return WriteSpreadsheet(db, source, fields, path, outcome, error);
     }
-    return Fail(error, CannotWrite(path, QString()));
+    return ExportFailure(error, CannotWriteExport(path, QString()));
 }
 
 bool ClearChangeMarks(TDatabase& db, const QString& table, const QString& keyColumn, const QVariantList& keys,
@@ -520,7 +483,7 @@ bool ClearChangeMarks(TDatabase& db, const QString& table, const QString& keyCol
     if (keys.isEmpty())
         return true;
     if (!db.Transaction())
-        return Fail(error, Translate(NL("De wijzigingen konden niet worden opgeslagen.")));
+        return ExportFailure(error, Translate(NL("De wijzigingen konden niet worden opgeslagen.")));
     const QString sql = QStringLiteral("UPDATE ") + QuoteIdentifier(table) + QStringLiteral(" SET C_CHANGED = 0 WHERE ")
                         + QuoteIdentifier(keyColumn) + QStringLiteral(" = ?");
     for (const QVariant& key : keys) {
@@ -529,7 +492,7 @@ bool ClearChangeMarks(TDatabase& db, const QString& table, const QString& keyCol
             return false;
         }
     }
-    return db.Commit() || Fail(error, Translate(NL("De wijzigingen konden niet worden opgeslagen.")));
+    return db.Commit() || ExportFailure(error, Translate(NL("De wijzigingen konden niet worden opgeslagen.")));
 }
 
 QStringList DbaseFieldNames(const QList<ExportField>& fields)

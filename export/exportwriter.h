@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 class TDatabase;
+class TQuery;
 
 // What an export reads: a query with its bound values, and the key column that names each
 // exported row (for clearing change marks).
@@ -25,11 +26,15 @@ struct ExportSource
 ExportSource TableExportQuery(TDatabase& db, const QString& table, int activeList, const QString& sortColumn,
                               bool changedOnly);
 
+// The export query of a list on screen: its query as it is, each named parameter with the
+// list's value.
+ExportSource QueryExportSource(TQuery& list);
+
 // What writing would lose, counted before anything is written.
 struct ExportLosses
 {
     int unencodable = 0;  // values Windows-1252 can't hold (text formats in that encoding, dBase)
-    int cut = 0;          // dBase texts over 254 bytes
+    int cut = 0;          // dBase texts over 254 bytes, spreadsheet cells over 32,767 characters
 };
 bool CountExportLosses(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
                        const ExportOptions& options, ExportLosses* losses, QString* error);

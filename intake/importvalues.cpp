@@ -62,15 +62,15 @@ QDate ReadDate(const QString& text)
     if (date.isValid())
         return date;
     const QString dayFirst = QString(t).replace(u'-', u'/').replace(u'.', u'/').section(u' ', 0, 0);
-    for (const char* format : {"d/M/yyyy", "d/M/yy"}) {
-        date = QDate::fromString(dayFirst, QLatin1String(format));
-        if (date.isValid()) {
-            if (date.year() < 1930)
-                date = date.addYears(100);
-            return date;
-        }
-    }
-    return {};
+    date = QDate::fromString(dayFirst, QStringLiteral("d/M/yyyy"));
+    if (date.isValid())
+        return date;
+    // Two digits: 30 to 99 are 1930 to 1999, the others this century. A written-out year
+    // stays as it is (a birthday in 1925).
+    date = QDate::fromString(dayFirst, QStringLiteral("d/M/yy"));
+    if (date.isValid() && date.year() < 1930)
+        date = date.addYears(100);
+    return date;
 }
 
 QTime ReadTime(const QString& text)

@@ -18,6 +18,7 @@ packages=(
   libreoffice-writer-nogui
   libshp-dev pxlib-dev python3
   qt6-charts-dev libqt6opengl6-dev
+  libxlsxwriter-dev
 )
 
 missing=()

@@ -281,7 +281,10 @@ TdlInvDocs::TdlInvDocs(Tdm& dm, const Options& options, QWidget* parent)
     m_print = new QPushButton(Translate(NL("Afdrukken")), this);
     m_graph = new QPushButton(Translate(NL("Grafiek")), this);
     auto* close = new QPushButton(Translate(NL("Sluiten")), this);
-    for (QPushButton* button : {m_add, m_addAll, m_print, m_graph})
+    m_export = new QPushButton(Translate(NL("Exporteren")), this);
+    m_export->setObjectName(QStringLiteral("btnExport"));
+    m_export->setVisible(false);
+    for (QPushButton* button : {m_add, m_addAll, m_print, m_graph, m_export})
         buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(close);
@@ -294,6 +297,10 @@ TdlInvDocs::TdlInvDocs(Tdm& dm, const Options& options, QWidget* parent)
     connect(m_addAll, &QPushButton::clicked, this, [this] { AddDeliveryNotes(true); });
     connect(m_print, &QPushButton::clicked, this, &TdlInvDocs::PrintList);
     connect(m_graph, &QPushButton::clicked, this, &TdlInvDocs::ShowGraph);
+    connect(m_export, &QPushButton::clicked, this, [this] {
+        if (m_exportList && Query()->Active())
+            m_exportList(*Query());
+    });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TdlInvDocs::SortByColumn);
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { ActivateRow(index.row()); });
     connect(m_choice, &TDocListChoice::changed, this, [this] {
@@ -317,6 +324,12 @@ TdlInvDocs::~TdlInvDocs()
     SetListWindowPeriod(QDate(), QDate());
     if (m_model)
         m_grid->setModel(nullptr);
+}
+
+void TdlInvDocs::SetListExport(std::function<void(TQuery& list)> exporter)
+{
+    m_exportList = std::move(exporter);
+    m_export->setVisible(bool(m_exportList));
 }
 
 TQuery* TdlInvDocs::Query() const
@@ -399,6 +412,7 @@ bool TdlInvDocs::Rebuild()
     m_graph->setVisible(ShowsGraph(number));
     m_graph->setEnabled(rows > 0);
     m_print->setEnabled(rows > 0);
+    m_export->setEnabled(rows > 0);
     ShowTitle();
     return rows > 0;
 }

@@ -102,6 +102,9 @@ public:
     std::function<void(const QString& templateName, int listNumber)> printList;
     // After delivery notes were added to the invoice.
     std::function<void()> deliveryNotesAdded;
+    // "Exporteren": the open list's query through the export dialog; the button shows once
+    // this is set (by the main window, where export is available).
+    void SetListExport(std::function<void(TQuery& list)> exporter);
 
     TDocListChoice* choice() const { return m_choice; }
     QTableView* grid() const { return m_grid; }
@@ -111,6 +114,7 @@ public:
     QPushButton* addAllButton() const { return m_addAll; }
     QPushButton* graphButton() const { return m_graph; }
     QPushButton* printButton() const { return m_print; }
+    QPushButton* exportButton() const { return m_export; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -145,6 +149,8 @@ private:
     QPushButton* m_graph = nullptr;
     QPushButton* m_print = nullptr;
     std::unique_ptr<class CurrencyBook> m_currencies;
+    QPushButton* m_export = nullptr;
+    std::function<void(TQuery&)> m_exportList;
 };
 
 // "Selectie van documenten": the same choice without the grid.

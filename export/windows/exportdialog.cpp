@@ -78,11 +78,13 @@ void TdlExport::BuildWindow()
     m_fixed = new QRadioButton(Translate(NL("Vaste Lengte")), formats);
     m_paradox = new QRadioButton(QStringLiteral("Paradox"), formats);
     m_dbase = new QRadioButton(QStringLiteral("dBase"), formats);
+    m_spreadsheet = new QRadioButton(QStringLiteral("Excel (.xlsx)"), formats);
     m_csv->setObjectName(QStringLiteral("rbCsv"));
     m_fixed->setObjectName(QStringLiteral("rbFixed"));
     m_paradox->setObjectName(QStringLiteral("rbParadox"));
     m_dbase->setObjectName(QStringLiteral("rbDbase"));
-    for (QRadioButton* button : {m_csv, m_fixed, m_paradox, m_dbase})
+    m_spreadsheet->setObjectName(QStringLiteral("rbXlsx"));
+    for (QRadioButton* button : {m_csv, m_fixed, m_paradox, m_dbase, m_spreadsheet})
         formatLayout->addWidget(button);
     layout->addWidget(formats, 0, 1);
 
@@ -137,7 +139,7 @@ void TdlExport::BuildWindow()
         m_filling = false;
         RefreshPreview();
     });
-    for (QRadioButton* button : {m_csv, m_fixed, m_paradox, m_dbase})
+    for (QRadioButton* button : {m_csv, m_fixed, m_paradox, m_dbase, m_spreadsheet})
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
             if (on && !m_filling)
                 FormatChosen();
@@ -171,6 +173,9 @@ void TdlExport::ShowOptions(const ExportOptions& options)
     case ExportFormat::DBase:
         m_dbase->setChecked(true);
         break;
+    case ExportFormat::Spreadsheet:
+        m_spreadsheet->setChecked(true);
+        break;
     }
     m_separator->setCurrentIndex(options.separator);
     m_qualifier->setCurrentIndex(options.qualifier);
@@ -185,6 +190,7 @@ ExportOptions TdlExport::Options() const
     options.format = m_fixed->isChecked()     ? ExportFormat::FixedWidth
                      : m_paradox->isChecked() ? ExportFormat::Paradox
                      : m_dbase->isChecked()   ? ExportFormat::DBase
+                     : m_spreadsheet->isChecked() ? ExportFormat::Spreadsheet
                                               : ExportFormat::Delimited;
     options.separator = std::max(0, m_separator->currentIndex());
     options.qualifier = std::max(0, m_qualifier->currentIndex());
@@ -223,7 +229,7 @@ void TdlExport::FillFields(const QStringList& storedLines)
     const bool text = options.isText();
     m_separator->parentWidget()->setVisible(options.format == ExportFormat::Delimited);
     m_encoding->setEnabled(text);
-    m_sort->setEnabled(text && m_context.querySql.isEmpty());
+    m_sort->setEnabled(options.isFlat() && m_context.querySql.isEmpty());
     m_filling = false;
     RefreshPreview();
 }
@@ -258,6 +264,8 @@ QString TdlExport::FileFilter() const
         return Translate(NL("Paradox bestanden")) + QStringLiteral("(*.db)");
     case ExportFormat::DBase:
         return Translate(NL("Dbase bestanden")) + QStringLiteral("(*.dbf)");
+    case ExportFormat::Spreadsheet:
+        return Translate(NL("Excel bestanden")) + QStringLiteral("(*.xlsx)");
     default:
         return Translate(NL("Text bestanden")) + QStringLiteral("(*.txt)");
     }
@@ -281,6 +289,11 @@ bool TdlExport::AskAboutLosses(ExportOptions* options, const QList<ExportField>&
             options->encoding = ExportEncoding::Utf8;
             m_encoding->setCurrentIndex(1);
         }
+    } else if (losses.unencodable == 0 && losses.cut > 0) {
+        const QString text = FillPlaceholders(Translate(NL("%d teksten worden ingekort. Toch exporteren?")),
+                                              {QString::number(losses.cut)});
+        if (Ask(text, false) != 1)
+            return false;
     } else if (losses.unencodable > 0 || losses.cut > 0) {
         const QString text = FillPlaceholders(
             Translate(NL("%d waarden bevatten tekens die Windows-1252 niet kent en %d teksten worden ingekort. Toch exporteren?")),
@@ -313,7 +326,7 @@ bool TdlExport::ExportNow(bool changedOnly)
         source.sql = m_context.querySql;
         source.values = m_context.queryValues;
     } else {
-        const bool sorted = options.isText() && m_sort->currentIndex() > 0;
+        const bool sorted = options.isFlat() && m_sort->currentIndex() > 0;
         source = TableExportQuery(*m_context.database, m_context.table, m_context.activeList,
                                   sorted ? m_sort->currentData().toString() : QString(), changedOnly);
     }

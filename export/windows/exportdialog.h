@@ -31,7 +31,8 @@ struct ExportContext
     QVariantList queryValues;
 };
 
-// "Exporteren": the records of one data set to a text file, a dBase or a Paradox table.
+// "Exporteren": the records of one data set to a text file, a dBase or a Paradox table, or a
+// spreadsheet.
 class TdlExport : public QDialog
 {
     Q_OBJECT
@@ -74,6 +75,7 @@ private:
     QRadioButton* m_fixed = nullptr;
     QRadioButton* m_paradox = nullptr;
     QRadioButton* m_dbase = nullptr;
+    QRadioButton* m_spreadsheet = nullptr;
     QComboBox* m_separator = nullptr;
     QComboBox* m_qualifier = nullptr;
     QComboBox* m_encoding = nullptr;

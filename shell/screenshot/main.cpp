@@ -28,6 +28,9 @@
 // its field menu dropped down from the "Veld" button.
 // QUILLON_SCREENSHOT_MAILWINDOW=1 shows the e-mail window for the Default template over every
 // contact of the list (no mail server set), the second contact chosen.
+// QUILLON_SCREENSHOT_EXPORT=1 shows the export dialog over the contacts, a few fields checked,
+// with the preview of the current contact; with QUILLON_SCREENSHOT_EXPORT_TO=<folder> it then
+// exports them there through the dialog to contacts.xlsx and contacts.csv.
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,6 +103,8 @@
 #include "shell/exitbackup.h"
 #include "shell/exitmarker.h"
 #include "shell/windows/settingsdialog.h"
+#include "shell/windows/mainwindow_export.h"
+#include "export/windows/exportdialog.h"
 
 #include <QTableWidget>
 #include <QToolBox>
@@ -616,6 +621,37 @@ int main(int argc, char** argv)
                 saved = graph->grab().save(args.at(2), "PNG");
                 std::printf("%s\n", saved ? "saved" : "NOT saved");
             }
+        } else if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_EXPORT") == 1) {
+            // The export dialog over the contacts: a few fields checked, the preview of the
+            // current contact below them.
+            ShowExportDialog(window, [&](TdlExport& exporter) {
+                const QStringList shown = {QStringLiteral("Name"), QStringLiteral("GivenName"), QStringLiteral("Address"),
+                                           QStringLiteral("Zip"), QStringLiteral("Place"), QStringLiteral("Birthday")};
+                QListWidget* fields = exporter.fieldList();
+                for (int i = 0; i < fields->count(); ++i) {
+                    if (shown.contains(fields->item(i)->data(Qt::UserRole).toString(), Qt::CaseInsensitive))
+                        fields->item(i)->setCheckState(Qt::Checked);
+                }
+                QTimer::singleShot(800, &exporter, [&] {
+                    saved = grab();
+                    // Then every field of every contact to a workbook and a CSV file there,
+                    // each confirmation answered yes.
+                    if (const QString folder = qEnvironmentVariable("QUILLON_SCREENSHOT_EXPORT_TO"); !folder.isEmpty()) {
+                        SetMessageHook([](const MessageRequest& request) {
+                            std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+                            return MessageAnswer{AskFirst, QString(), false};
+                        });
+                        for (const auto& [format, file] : {std::pair{"rbXlsx", "contacts.xlsx"}, std::pair{"rbCsv", "contacts.csv"}}) {
+                            exporter.findChild<QRadioButton*>(QLatin1String(format))->click();
+                            exporter.findChild<QPushButton*>(QStringLiteral("btnAll"))->click();
+                            const QString target = folder + QLatin1Char('/') + QLatin1String(file);
+                            exporter.chooseFile = [target](const QString&) { return target; };
+                            std::printf("%s: %s\n", file, exporter.ExportNow(false) ? "exported" : "NOT exported");
+                        }
+                    }
+                    exporter.reject();
+                });
+            });
         } else if (searched.isEmpty()) {
             saved = grab();
         } else {

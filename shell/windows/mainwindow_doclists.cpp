@@ -32,6 +32,7 @@
 #include "foundation/translate.h"
 #include "shell/features.h"
 #include "shell/windows/mainwindow_documents.h"
+#include "shell/windows/mainwindow_export.h"
 #include "shell/ziparchive.h"
 
 #include <QDir>
@@ -181,6 +182,8 @@ void TfrmMain::ShowDocumentList(int listNumber)
         list.accept();
         SwitchModule(6, 1, productId);
     };
+    if (IsFeatureAvailable(TFeature::Export))
+        list.SetListExport([this, &list](TQuery& query) { ShowListExportDialog(*this, query, &list); });
     list.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "shell/windows/mainwindow.h"
 
 #include "data/dm.h"
+#include "data/engine/query.h"
 #include "data/engine/table.h"
 #include "export/windows/exportdialog.h"
 #include "selections/selectionservice.h"
@@ -39,4 +40,21 @@ bool ShowExportDialog(TfrmMain& window, const std::function<void(TdlExport&)>& s
         shown(dialog);
     dialog.exec();
     return true;
+}
+
+void ShowListExportDialog(TfrmMain& window, TQuery& list, QWidget* parent)
+{
+    Tdm* dm = window.DataModule();
+    if (!dm || !dm->Database())
+        return;
+    const ExportSource source = QueryExportSource(list);
+    ExportContext context;
+    context.dataSet = &list;
+    context.database = dm->Database();
+    context.administrationFolder = dm->AdministrationFolder();
+    context.administrationName = QDir(dm->AdministrationFolder()).dirName();
+    context.querySql = source.sql;
+    context.queryValues = source.values;
+    TdlExport dialog(context, parent);
+    dialog.exec();
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QWidget;
+class TQuery;
 class TfrmMain;
 class TdlExport;
 
@@ -11,3 +13,6 @@ void InstallExportCommand(TfrmMain& window);
 // Shows the dialog for the window's current module; false when the module has nothing to
 // export. Before the dialog runs, shown (when set) gets it, so tests can drive it.
 bool ShowExportDialog(TfrmMain& window, const std::function<void(TdlExport&)>& shown = {});
+// The document list's "Exporteren": the dialog in query mode over the list's own query, its
+// fields and current row; no sorting and no "export +".
+void ShowListExportDialog(TfrmMain& window, TQuery& list, QWidget* parent);

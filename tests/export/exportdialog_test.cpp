@@ -1,5 +1,6 @@
 #include "export/windows/exportdialog.h"
 
+#include "sheetreader.h"
 #include "store_fixture.h"
 
 #include "data/administration.h"
@@ -203,6 +204,36 @@ TEST_F(ExportDialogTest, QueryModeExportsTheQueryOnScreenUnsorted)
     QTest::mouseClick(Child<QPushButton>(*dialog, "btnOk"), Qt::LeftButton);
     EXPECT_EQ(LoadTextLines(out.file(QStringLiteral("contacts.txt"))),
               QStringList({QStringLiteral("\"Name\""), QStringLiteral("\"Jones\"")}));
+}
+
+TEST_F(ExportDialogTest, SpreadsheetChosenSortedExportedAndKeptForNextTime)
+{
+    auto dialog = Open();
+    Choose(Child<QRadioButton>(*dialog, "rbXlsx"));
+    EXPECT_FALSE(Child<QComboBox>(*dialog, "cbSeparator")->isVisible());
+    QComboBox* sort = Child<QComboBox>(*dialog, "cbSorteren");
+    ASSERT_TRUE(sort->isEnabled());
+    sort->setCurrentIndex(sort->findData(QStringLiteral("Place")));
+    Check(*dialog, QStringLiteral("Name"));
+    Check(*dialog, QStringLiteral("Notes"));
+    QTest::mouseClick(Child<QPushButton>(*dialog, "btnOk"), Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(filters.value(0).contains(QStringLiteral("*.xlsx")));
+    // The save dialog's answer in this test keeps its ".txt" name; the content is a workbook.
+    const SheetContents sheet = ReadSheet(out.file(QStringLiteral("contacts.txt")));
+    ASSERT_TRUE(sheet.read) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.cells.value(QStringLiteral("A1")).value, QStringLiteral("Name"));
+    EXPECT_EQ(sheet.cells.value(QStringLiteral("B1")).value, QStringLiteral("Notes"));
+    // Sorted by place: Gent before New York.
+    QStringList names;
+    for (int row = 1; row < sheet.lastRow; ++row)
+        names.append(sheet.cells.value(CellName(row, 0)).value);
+    EXPECT_LT(names.indexOf(QStringLiteral("Jones")), names.indexOf(QStringLiteral("Smith"))) << names.join(u',').toStdString();
+    dialog.reset();
+
+    dialog = Open();
+    EXPECT_TRUE(Child<QRadioButton>(*dialog, "rbXlsx")->isChecked());
+    EXPECT_EQ(Checked(*dialog), QStringList({QStringLiteral("Name"), QStringLiteral("Notes")}));
 }
 
 } // namespace

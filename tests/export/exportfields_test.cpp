@@ -37,7 +37,8 @@ TEST(ExportFieldsTest, OfferedFieldsByFormat)
     for (const FormatCase& c : {FormatCase{ExportFormat::Delimited, {QStringLiteral("nummer"), QStringLiteral("Name")}},
                                 FormatCase{ExportFormat::FixedWidth, {QStringLiteral("nummer"), QStringLiteral("Name")}},
                                 FormatCase{ExportFormat::DBase, {QStringLiteral("nummer"), QStringLiteral("Name"), QStringLiteral("Notes")}},
-                                FormatCase{ExportFormat::Paradox, {QStringLiteral("nummer"), QStringLiteral("Name"), QStringLiteral("Notes")}}})
+                                FormatCase{ExportFormat::Paradox, {QStringLiteral("nummer"), QStringLiteral("Name"), QStringLiteral("Notes")}},
+                                FormatCase{ExportFormat::Spreadsheet, {QStringLiteral("nummer"), QStringLiteral("Name"), QStringLiteral("Notes")}}})
         EXPECT_EQ(Names(ArrangeFields(fields, {}, c.format)), c.offered) << int(c.format);
 }
 
@@ -55,7 +56,7 @@ TEST(ExportFieldsTest, StoredSettingsReadBackInTheirOrderAndDamageGivesDefaults)
     choices[0].checked = true;
     choices[2].checked = true;    // Name
     ASSERT_TRUE(WriteExportSettings(file, options, choices));
-    EXPECT_EQ(LoadTextLines(file), QStringList({QStringLiteral("TRUE|FALSE|-1|-1|FALSE|FALSE|FALSE|WINDOWS-1252|"),
+    EXPECT_EQ(LoadTextLines(file), QStringList({QStringLiteral("TRUE|FALSE|-1|-1|FALSE|FALSE|FALSE|WINDOWS-1252|FALSE|"),
                                                 QStringLiteral("Place|TRUE"), QStringLiteral("nummer|FALSE"),
                                                 QStringLiteral("Name|TRUE"), QStringLiteral("Zip|FALSE")}));
 

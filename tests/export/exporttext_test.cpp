@@ -158,12 +158,16 @@ TEST(ExportOptionsTest, RecordsReadBackAndDamageGivesDefaults)
     paradox.format = ExportFormat::Paradox;
     ExportOptions dbase;
     dbase.format = ExportFormat::DBase;
-    EXPECT_EQ(ExportOptionsRecord(ExportOptions()), QStringLiteral("FALSE|TRUE|0|3|FALSE|TRUE|FALSE|WINDOWS-1252|"));
+    ExportOptions sheet;
+    sheet.format = ExportFormat::Spreadsheet;
+    EXPECT_EQ(ExportOptionsRecord(ExportOptions()), QStringLiteral("FALSE|TRUE|0|3|FALSE|TRUE|FALSE|WINDOWS-1252|FALSE|"));
+    EXPECT_EQ(ExportOptionsRecord(sheet), QStringLiteral("FALSE|TRUE|0|3|FALSE|FALSE|FALSE|WINDOWS-1252|TRUE|"));
     EXPECT_TRUE(ExportOptionsRecord(fixed).startsWith(QStringLiteral("TRUE|FALSE|-1|-1|")));
-    for (const ExportOptions& options : {csv, fixed, paradox, dbase}) {
+    for (const ExportOptions& options : {csv, fixed, paradox, dbase, sheet}) {
         bool ok = false;
         const ExportOptions read = ParseExportOptions(ExportOptionsRecord(options), &ok);
         EXPECT_TRUE(ok);
+        EXPECT_EQ(read.format, options.format);
         EXPECT_EQ(ExportOptionsRecord(read), ExportOptionsRecord(options));
     }
     // Stored before the encoding was added: Windows-1252.
@@ -174,7 +178,8 @@ TEST(ExportOptionsTest, RecordsReadBackAndDamageGivesDefaults)
     EXPECT_EQ(old.qualifier, 1);
     EXPECT_EQ(old.encoding, ExportEncoding::Windows1252);
     for (const char* damaged : {"", "garbage", "FALSE|TRUE|9|3|FALSE|TRUE|FALSE|", "FALSE|TRUE|0|77|FALSE|TRUE|FALSE|",
-                                "FALSE|TRUE|0|3|TRUE|TRUE|FALSE|", "FALSE|maybe|0|3|FALSE|TRUE|FALSE|"}) {
+                                "FALSE|TRUE|0|3|TRUE|TRUE|FALSE|", "FALSE|maybe|0|3|FALSE|TRUE|FALSE|",
+                                "FALSE|TRUE|0|3|FALSE|TRUE|FALSE|UTF-8|TRUE|", "FALSE|TRUE|0|3|FALSE|FALSE|FALSE|UTF-8|maybe|"}) {
         const ExportOptions read = ParseExportOptions(QString::fromUtf8(damaged), &ok);
         EXPECT_FALSE(ok) << damaged;
         EXPECT_EQ(ExportOptionsRecord(read), ExportOptionsRecord(ExportOptions())) << damaged;

@@ -1,5 +1,8 @@
 #include "export/exportwriter.h"
 
+#include "export/exportsheet.h"
+
+#include "sheetreader.h"
 #include "store_fixture.h"
 
 #include "data/administration.h"
@@ -258,6 +261,111 @@ TEST_F(ExportWriterTest, ParadoxChangedContactsReadBackByPxlib)
     PX_delete(px);
 }
 
+TEST_F(ExportWriterTest, SpreadsheetCellsKeepTheirTypesReadBackFromTheZip)
+{
+    // Contact 102's notes are longer than a cell holds: counted first, then cut.
+    ASSERT_TRUE(dm.Database()->Exec(QStringLiteral("UPDATE Adressen SET Notes = ? WHERE nummer = 102"),
+                                    {QString(40000, QLatin1Char('x'))}));
+    const QList<ExportField> fields = Fields({QStringLiteral("nummer"), QStringLiteral("Name"), QStringLiteral("COMPANY"),
+                                              QStringLiteral("Zip"), QStringLiteral("Birthday"), QStringLiteral("C_VAT"),
+                                              QStringLiteral("C_CHANGED"), QStringLiteral("Notes")});
+    ExportOptions options;
+    options.format = ExportFormat::Spreadsheet;
+    ExportLosses losses;
+    QString error;
+    ASSERT_TRUE(CountExportLosses(*dm.Database(), AllContacts(), fields, options, &losses, &error)) << error.toStdString();
+    EXPECT_EQ(losses.cut, 1);
+    EXPECT_EQ(losses.unencodable, 0);
+
+    const QString path = out.file(QStringLiteral("Contacten [NL].xlsx"));
+    ExportOutcome outcome;
+    ASSERT_TRUE(WriteExport(*dm.Database(), AllContacts(), fields, options, path, &outcome, &error)) << error.toStdString();
+    const SheetContents sheet = ReadSheet(path);
+    ASSERT_TRUE(sheet.read) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.sheetName, QStringLiteral("Contacten _NL_"));
+    EXPECT_EQ(sheet.frozenRows, 1);
+    EXPECT_EQ(sheet.lastRow, int(outcome.rows) + 1);
+    for (int column = 0; column < fields.size(); ++column) {
+        const SheetCell header = sheet.cells.value(CellName(0, column));
+        EXPECT_EQ(header.value, fields.at(column).name);
+        EXPECT_TRUE(header.bold) << header.value.toStdString();
+    }
+    // The contacts are sorted by number: 101, 102 and 103 are the last three rows.
+    const int smith = sheet.lastRow - 3;
+    struct CellCase
+    {
+        int row;
+        int column;
+        const char* type;   // "" : no cell at all
+        QString value;
+        QString numberFormat;
+    };
+    const QList<CellCase> cases = {
+        {smith, 0, "n", QStringLiteral("101"), QString()},
+        {smith, 1, "inlineStr", QStringLiteral("Smith"), QStringLiteral("@")},
+        {smith, 2, "inlineStr", QStringLiteral("Café €uro; \"Best\""), QStringLiteral("@")},
+        {smith, 3, "inlineStr", QStringLiteral("007"), QStringLiteral("@")},
+        {smith, 4, "n", QString::number(QDate(1899, 12, 30).daysTo(QDate(2003, 3, 5))), QStringLiteral("dd/mm/yyyy")},
+        {smith, 5, "n", QStringLiteral("21"), QStringLiteral("#,##0.00")},
+        {smith, 6, "b", QStringLiteral("1"), QString()},
+        {smith, 7, "inlineStr", QStringLiteral("two\nlines"), QStringLiteral("@")},
+        {smith + 1, 1, "inlineStr", QStringLiteral("Łódź"), QStringLiteral("@")},
+        {smith + 1, 2, "", QString(), QString()},
+        {smith + 1, 4, "", QString(), QString()},
+        {smith + 1, 5, "n", QStringLiteral("40.3399"), QStringLiteral("#,##0.00")},
+        {smith + 1, 6, "b", QStringLiteral("0"), QString()},
+        {smith + 1, 7, "inlineStr", QString(kSpreadsheetCellLimit, QLatin1Char('x')), QStringLiteral("@")},
+        {smith + 2, 4, "n", QString::number(QDate(1899, 12, 30).daysTo(QDate(1999, 12, 31))), QStringLiteral("dd/mm/yyyy")},
+    };
+    for (const CellCase& c : cases) {
+        const QString name = CellName(c.row, c.column);
+        SCOPED_TRACE(name.toStdString());
+        if (!*c.type) {
+            EXPECT_FALSE(sheet.cells.contains(name));
+            continue;
+        }
+        ASSERT_TRUE(sheet.cells.contains(name));
+        const SheetCell cell = sheet.cells.value(name);
+        EXPECT_EQ(cell.type, QString::fromLatin1(c.type));
+        if (cell.type == u"n")
+            EXPECT_DOUBLE_EQ(cell.value.toDouble(), c.value.toDouble()) << cell.value.toStdString();
+        else
+            EXPECT_EQ(cell.value, c.value);
+        EXPECT_EQ(cell.numberFormat, c.numberFormat);
+        EXPECT_FALSE(cell.bold);
+    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Contacten [NL].xlsx")});
+}
+
+TEST_F(ExportWriterTest, SpreadsheetNumberFormatsFollowTheDisplayPatterns)
+{
+    struct FormatCase
+    {
+        int dataType;
+        QString displayFormat;
+        QString expected;
+    };
+    for (const FormatCase& c : {FormatCase{ftFloat, QStringLiteral(",#0.00"), QStringLiteral("#,##0.00")},
+                                FormatCase{ftFloat, QStringLiteral("0.00 \"%\""), QStringLiteral("0.00 \"%\"")},
+                                FormatCase{ftFloat, QString(), QString()},
+                                FormatCase{ftMoney, QStringLiteral(",#.00 \"EUR\""), QStringLiteral("#,##0.00 \"EUR\"")},
+                                FormatCase{ftMoney, QStringLiteral("0.00 'kg,g'"), QStringLiteral("0.00 \"kg,g\"")},
+                                FormatCase{ftMoney, QString(), QStringLiteral("#,##0.00")},
+                                FormatCase{ftInteger, QString(), QString()},
+                                FormatCase{ftDate, QStringLiteral("dd/mm/yyyy"), QStringLiteral("dd/mm/yyyy")},
+                                FormatCase{ftDate, QString(), QStringLiteral("dd/mm/yyyy")},
+                                FormatCase{ftTime, QStringLiteral("hh:nn"), QStringLiteral("hh:mm")},
+                                FormatCase{ftText, QString(), QStringLiteral("@")},
+                                FormatCase{ftBoolean, QString(), QString()}}) {
+        ExportField field;
+        field.name = QStringLiteral("F");
+        field.dataType = c.dataType;
+        field.displayFormat = c.displayFormat;
+        EXPECT_EQ(SpreadsheetNumberFormat(field), c.expected) << c.displayFormat.toStdString();
+    }
+}
+
 // A display that asks to stop at its first look.
 class StoppingDisplay : public ProgressDisplay
 {
@@ -278,7 +386,8 @@ TEST_F(ExportWriterTest, AFailedOrStoppedExportLeavesNoFileAndTheOldOneWhole)
     ASSERT_TRUE(db->Commit());
     db.reset();
     const QList<ExportField> fields = Fields({QStringLiteral("Name")});
-    for (const ExportFormat format : {ExportFormat::Delimited, ExportFormat::FixedWidth, ExportFormat::DBase, ExportFormat::Paradox}) {
+    for (const ExportFormat format : {ExportFormat::Delimited, ExportFormat::FixedWidth, ExportFormat::DBase, ExportFormat::Paradox,
+                                      ExportFormat::Spreadsheet}) {
         ExportOptions options;
         options.format = format;
         const QString path = out.file(QStringLiteral("old.out"));
