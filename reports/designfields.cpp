@@ -31,12 +31,29 @@ bool InRange(int n, int low, int high)
     return n >= low && n <= high;
 }
 
+int DisplayWidthOf(const TField* field)
+{
+    switch (field->DataType()) {
+    case ftText: return field->Size() > 0 ? field->Size() : 20;
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc: return 8;
+    case ftFloat:
+    case ftMoney: return 12;
+    case ftDate: return 10;
+    case ftTime: return 8;
+    case ftBoolean: return 4;
+    case ftMemo: return 30;
+    default: return 10;
+    }
+}
+
 QList<DesignColumn> ColumnsOf(TDataSet* dataSet)
 {
     QList<DesignColumn> columns;
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
         const TField* field = dataSet->Field(i);
-        columns.append(DesignColumn{field->FieldName(), field->DisplayLabel(), field->DataType()});
+        columns.append(DesignColumn{field->FieldName(), field->DisplayLabel(), field->DataType(), DisplayWidthOf(field)});
     }
     return columns;
 }

@@ -29,6 +29,7 @@ struct DesignColumn
     QString name;
     QString label;
     int dataType = 0;
+    int displayWidth = 10; // characters a list gives it
 };
 
 // "Gebruikersprofiel": Naam, Bedrijf, Functie, Postcode, Adres, Plaats, Telefoon Privé,

@@ -68,7 +68,7 @@ void TDesignCanvas::DesignChanged()
     const int before = int(m_selection.size());
     m_selection.removeIf([this](const ElementRef& ref) { return !m_design->IsValid(ref); });
     updateGeometry();
-    resize(sizeHint().expandedTo(size()).boundedTo(sizeHint()));
+    resize(sizeHint());
     update();
     if (m_selection.size() != before)
         Q_EMIT selectionChanged();

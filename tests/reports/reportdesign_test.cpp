@@ -1,5 +1,6 @@
 #include "reports/designfields.h"
 #include "reports/designstore.h"
+#include "reports/reportwizard.h"
 #include "reports/reportdesign.h"
 
 #include "reports/templatestore.h"
@@ -362,4 +363,72 @@ TEST(DesignFields, FieldsTheAdministrationLacksAreLeftOut)
         left << element.text;
     EXPECT_EQ(left, (QStringList{QStringLiteral("Name"), QStringLiteral("Profielen.company"), QStringLiteral("Weg + 1")}));
     EXPECT_TRUE(report.groups[0].header->elements.isEmpty());
+}
+
+TEST(ReportWizard, ListColumnsNarrowUntilTheyFit)
+{
+    const auto widths = [](QList<int> characters, int size, int band) {
+        QList<WizardField> fields;
+        for (int c : characters)
+            fields.append(WizardField{QStringLiteral("f"), {}, c});
+        return ListColumnWidths(fields, size, band);
+    };
+    EXPECT_EQ(widths({10, 20}, 10, 700), (QList<int>{105, 205}));   // they fit
+    EXPECT_EQ(widths({40, 40}, 10, 700), (QList<int>{328, 364}));   // in turn, until they fit
+    EXPECT_EQ(widths({1, 60}, 10, 300), (QList<int>{15, 260}));     // the narrow one stays
+    const QList<int> many = widths(QList<int>(60, 20), 10, 700);    // never below s + 5
+    EXPECT_EQ(*std::min_element(many.begin(), many.end()), 15);
+    EXPECT_EQ(*std::max_element(many.begin(), many.end()), 15);
+}
+
+TEST(ReportWizard, TheLayoutsItGenerates)
+{
+    WizardOptions options;
+    options.fields = {WizardField{QStringLiteral("ComName"), QStringLiteral("Naam"), 20},
+                      WizardField{QStringLiteral("Place"), QString(), 10}};
+    options.title = true;
+    options.titleText = QStringLiteral("Klanten");
+    options.pageFooter = options.summary = true;
+    options.horizontalLines = options.verticalLines = options.box = true;
+    const ReportTemplate list = GenerateReport(options);
+    QStringList names;
+    for (const ReportBand& band : list.bands)
+        names << band.name + QLatin1Char('=') + QString::number(band.height);
+    // A title makes the header a column header; (10 + 7) x 1.1 rounds to 19.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Titleband=50"), QStringLiteral("Columnheader=54"), QStringLiteral("Detailband=19"),
+                                  QStringLiteral("Pagefooter=50"), QStringLiteral("Summary=50")}));
+    const ReportBand* detail = list.band(BandKind::Detail);
+    EXPECT_EQ(detail->elements.at(0).rect, QRect(3, 1, 200, 17));
+    EXPECT_EQ(detail->elements.at(1).rect, QRect(208, 1, 100, 17));
+    const ReportBand* header = list.band(BandKind::ColumnHeader);
+    EXPECT_EQ(header->elements.at(0).text, QStringLiteral("Naam"));
+    EXPECT_EQ(header->elements.at(1).text, QStringLiteral("Place"));
+    EXPECT_EQ(header->elements.at(1).rect.left(), 208);
+    EXPECT_TRUE(header->elements.at(0).font.bold);
+    EXPECT_EQ(list.band(BandKind::Title)->elements.first().font.pointSize, 18);
+    // Lines: one under the detail, one between the columns, the two outer edges.
+    EXPECT_EQ(std::count_if(detail->elements.cbegin(), detail->elements.cend(),
+                            [](const ReportElement& e) { return e.kind == ElementKind::Line; }), 4);
+
+    options.style = WizardStyle::Form;
+    options.horizontalLines = options.verticalLines = options.box = false;
+    const ReportTemplate form = GenerateReport(options);
+    const ReportBand* page = form.band(BandKind::Detail);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->newPagePerRecord);
+    EXPECT_EQ(page->height, 3 * 17 * 2);
+    EXPECT_EQ(page->elements.at(0).rect.topLeft(), QPoint(17, 17));
+    EXPECT_EQ(page->elements.at(2).rect.topLeft(), QPoint(17, 51));
+    EXPECT_EQ(page->elements.at(1).rect.top(), 17);
+    EXPECT_EQ(page->elements.at(1).rect.left(), page->elements.at(3).rect.left());
+    EXPECT_GT(page->elements.at(1).rect.left(), 34);
+    options.style = WizardStyle::Columns;
+    EXPECT_FALSE(GenerateReport(options).band(BandKind::Detail)->newPagePerRecord);
+
+    options.style = WizardStyle::Labels;
+    const ReportTemplate labels = GenerateReport(options);
+    EXPECT_EQ(labels.labels.rows, 8);
+    EXPECT_EQ(labels.labels.columns, 3);
+    EXPECT_EQ(labels.band(BandKind::Detail)->height, labels.labels.labelHeight);
+    EXPECT_EQ(labels.bands.size(), 1);
 }

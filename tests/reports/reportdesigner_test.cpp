@@ -1,4 +1,5 @@
 #include "reports/windows/designcanvas.h"
+#include "reports/windows/newrapexpert.h"
 #include "reports/windows/reportdesigner.h"
 
 #include "reports/designstore.h"
@@ -21,6 +22,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QMenu>
 #include <QTest>
 
@@ -42,7 +47,7 @@ protected:
             return answer;
         });
         fixture.MakeAdministration();
-        fixture.Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName) VALUES (1001, 'Janssens'), (1002, 'Peeters'), "
+        fixture.Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName) VALUES (1001, 'Janssens'), (1002, 'Verbruggen'), "
                                     "(1003, 'Maes')"));
         administration = std::make_unique<TAdministration>(fixture.folder(), QStringLiteral("Test"), &dm);
         ASSERT_EQ(administration->Status(), asOpen);
@@ -159,7 +164,7 @@ TEST_F(ReportDesignerTest, AFieldPlacedMovedUndoneSavedAndReopenedWhole)
     environment.printPages = PdfPrintPages(pdf);
     ASSERT_EQ(PrintWithTemplate(dm, request, environment), PrintOutcome::Printed);
     const QString text = PdfText(pdf);
-    for (const char* contact : {"Janssens", "Peeters", "Maes"})
+    for (const char* contact : {"Janssens", "Verbruggen", "Maes"})
         EXPECT_TRUE(text.contains(QLatin1String(contact))) << text.toStdString();
 }
 
@@ -269,4 +274,140 @@ TEST_F(ReportDesignerTest, TemplatesThatDoNotFitAreToldAbout)
     EXPECT_EQ(designer->Design()->Template(), good);
     EXPECT_FALSE(designer->Action(QStringLiteral("actOpslaan"))->isEnabled());
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Sommige velden"))) << messages.last().toStdString();
+}
+
+namespace {
+
+// Clicks through the wizard: the style, contacts, the named fields, then to the end.
+void RunWizard(TfrmNewRapExpert& wizard, const char* style, const QStringList& fields,
+               const std::function<void(TfrmNewRapExpert&)>& onBandsPage = {})
+{
+    // On its indicator: a radio button takes clicks on its circle and caption only.
+    QRadioButton* choice = wizard.findChild<QRadioButton*>(QLatin1String(style));
+    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+    ASSERT_TRUE(choice->isChecked()) << style;
+    QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
+    ASSERT_EQ(wizard.CurrentPage(), TfrmNewRapExpert::pgDataSet);
+    wizard.DataSets()->setCurrentRow(0); // Contacten
+    QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
+    ASSERT_EQ(wizard.CurrentPage(), TfrmNewRapExpert::pgFields);
+    for (const QString& field : fields) {
+        const QList<QListWidgetItem*> found = wizard.Available()->findItems(field, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << field.toStdString();
+        wizard.Available()->clearSelection();
+        found.first()->setSelected(true);
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("btnAdd")), Qt::LeftButton);
+    }
+    QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
+    ASSERT_EQ(wizard.CurrentPage(), TfrmNewRapExpert::pgBands);
+    if (onBandsPage)
+        onBandsPage(wizard);
+    while (wizard.isVisible() && wizard.CurrentPage() != TfrmNewRapExpert::pgFinish)
+        QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard.NextButton()->text(), QStringLiteral("Voltooien"));
+    QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+}
+
+} // namespace
+
+TEST_F(ReportDesignerTest, TheWizardMakesAListThatPrintsItsRows)
+{
+    TNewRapExpertSetup setup;
+    setup.dm = &dm;
+    TfrmNewRapExpert wizard(setup);
+    wizard.show();
+    const QString name = dm.tabContacts->FieldByName(QStringLiteral("ComName"))->DisplayLabel();
+    RunWizard(wizard, "rbList", {name});
+    const ReportTemplate report = wizard.Generated();
+    ASSERT_TRUE(report.band(BandKind::Detail));
+    EXPECT_EQ(report.band(BandKind::Detail)->name, QStringLiteral("Detailband"));
+    ASSERT_TRUE(report.band(BandKind::PageHeader));
+    EXPECT_EQ(report.band(BandKind::PageHeader)->elements.first().text, name);
+
+    // It opens in the designer, is saved and prints every contact under the heading.
+    designer->StartDesign(wizard.Target(), report);
+    EXPECT_TRUE(designer->Design()->IsModified());
+    EXPECT_EQ(designer->Design()->Template(), report);
+    typedName = QStringLiteral("Wizardlijst");
+    ASSERT_TRUE(designer->SaveAs());
+    EXPECT_EQ(IndexRecordOf(1, QStringLiteral("Wizardlijst")), QStringLiteral("Wizardlijst||1||||"));
+    PrintRequest request;
+    request.templateName = QStringLiteral("Wizardlijst");
+    request.scope.allRecords = true;
+    const QString pdf = fixture.folder() + QStringLiteral("lijst.pdf");
+    PrintEnvironment environment;
+    environment.printPages = PdfPrintPages(pdf);
+    ASSERT_EQ(PrintWithTemplate(dm, request, environment), PrintOutcome::Printed);
+    const QStringList lines = PdfText(pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList printed;
+    for (const QString& line : lines)
+        printed << line.trimmed();
+    const qsizetype heading = printed.indexOf(name);
+    ASSERT_GE(heading, 0) << printed.join(QLatin1Char('|')).toStdString();
+    for (const char* contact : {"Janssens", "Verbruggen", "Maes"})
+        EXPECT_GT(printed.indexOf(QLatin1String(contact)), heading) << contact;
+}
+
+TEST_F(ReportDesignerTest, TheWizardMakesALabelSheetThatPrintsItsRows)
+{
+    TNewRapExpertSetup setup;
+    setup.dm = &dm;
+    TfrmNewRapExpert wizard(setup);
+    wizard.show();
+    const QString name = dm.tabContacts->FieldByName(QStringLiteral("ComName"))->DisplayLabel();
+    RunWizard(wizard, "rbLabels", {name}, [](TfrmNewRapExpert& w) {
+        w.findChild<QSpinBox*>(QStringLiteral("spLabelRows"))->setValue(7);
+        w.findChild<QSpinBox*>(QStringLiteral("spLabelColumns"))->setValue(2);
+    });
+    const DesignTarget target = wizard.Target();
+    EXPECT_EQ(target.kind, 2);
+    const ReportTemplate report = wizard.Generated();
+    EXPECT_EQ(report.labels.rows, 7);
+    EXPECT_EQ(report.labels.columns, 2);
+
+    designer->StartDesign(target, report);
+    typedName = QStringLiteral("Mijn etiket");
+    ASSERT_TRUE(designer->SaveAs());
+    EXPECT_EQ(IndexRecordOf(2, QStringLiteral("Mijn etiket")), QStringLiteral("Mijn etiket||1||7|2|"));
+    // Printed from the second label on: the first position stays blank.
+    PrintRequest request;
+    request.templateName = QStringLiteral("Mijn etiket");
+    request.kind = tkLabels;
+    request.blankLabels = 1;
+    request.scope.allRecords = true;
+    const QString pdf = fixture.folder() + QStringLiteral("etiket.pdf");
+    PrintEnvironment environment;
+    environment.printPages = PdfPrintPages(pdf);
+    ASSERT_EQ(PrintWithTemplate(dm, request, environment), PrintOutcome::Printed);
+    const QString text = PdfText(pdf);
+    for (const char* contact : {"Janssens", "Verbruggen", "Maes"})
+        EXPECT_EQ(text.count(QLatin1String(contact)), 1) << contact << text.toStdString();
+    EXPECT_EQ(PdfPages(pdf), 1) << text.toStdString();
+}
+
+TEST_F(ReportDesignerTest, NewAsksThenRunsTheWizard)
+{
+    bool ran = false;
+    TReportDesignerSetup setup;
+    setup.dm = &dm;
+    setup.runWizard = [&ran](DesignTarget* target, ReportTemplate* report) {
+        ran = true;
+        WizardOptions options;
+        options.fields = {WizardField{QStringLiteral("ComName"), QString(), 20}};
+        *report = GenerateReport(options);
+        target->listNumber = 1;
+        return true;
+    };
+    TReportDesignerForm form(setup);
+    form.ShowDesigner();
+    form.Action(QStringLiteral("actNieuw"))->trigger();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(form.IsNew());
+    EXPECT_TRUE(form.Design()->IsModified());
+    EXPECT_FALSE(form.Action(QStringLiteral("actOpslaan"))->isEnabled());
+    ran = false;
+    askAnswer = AskSecond; // keep the generated design
+    form.Action(QStringLiteral("actNieuw"))->trigger();
+    EXPECT_FALSE(ran);
 }
