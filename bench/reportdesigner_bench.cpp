@@ -1,5 +1,5 @@
-// The report designer on a generated home folder: opening the shipped invoice template in the
-// designer until its page is painted, an arrow-key move of an element until the page is
+// The report designer on a generated home folder: opening the shipped invoice template in a
+// new designer until its page is painted, an arrow-key move of an element until the page is
 // painted again, and undoing 100 such moves; beside each, the report engine alone in the same
 // run (reading the template and painting its elements on a picture of the same size, painting
 // again, and 100 plain copies of the template).
@@ -62,16 +62,16 @@ int main(int argc, char** argv)
     EnsureHomeFolder();
     const QString invoice = QStringLiteral("Factuur");
 
-    TReportDesignerForm designer(TReportDesignerSetup{});
-    designer.resize(1200, 900);
-    designer.show();
-    if (!QTest::qWaitForWindowExposed(&designer))
-        return 1;
-    TDesignCanvas* canvas = designer.Canvas();
-
     std::vector<double> open, openPlain, move, movePlain, undo, undoPlain;
     for (int round = 0; round < kRounds; ++round) {
+        // A new designer each round: nothing painted before.
+        TReportDesignerForm designer(TReportDesignerSetup{});
+        designer.resize(1200, 900);
+        designer.show();
+        if (!QTest::qWaitForWindowExposed(&designer))
+            return 1;
         designer.ShowDesigner();
+        TDesignCanvas* canvas = designer.Canvas();
         QImage shown;
         open.push_back(TimeMs([&] {
             if (designer.OpenTemplate(1, invoice))

@@ -311,24 +311,31 @@ void TDesignCanvas::keyPressEvent(QKeyEvent* event)
         m_design->MoveElements(m_selection, step);
 }
 
-void TDesignCanvas::PaintElements(QPainter* painter) const
+const QImage& TDesignCanvas::BandImage(int slot)
 {
-    // The elements laid on one page as the engine lays them, so they look as printed.
+    const ReportBand& band = BandAt(m_design->Template(), m_design->Slots().at(slot));
+    const QSize size = BandRectOnWidget(slot).size();
+    if (slot >= m_painted.size())
+        m_painted.resize(slot + 1);
+    PaintedBand& painted = m_painted[slot];
+    if (painted.zoom == m_zoom && painted.image.size() == size && painted.band == band)
+        return painted.image;
+    // The band's elements laid on one page as the engine lays them, so they look as printed.
     ReportDocument document;
     document.report = std::make_shared<const ReportTemplate>(m_design->Template());
     LaidPage page;
-    const ReportTemplate& report = *document.report;
-    const QList<BandSlot> places = BandSlots(report);
-    for (int s = 0; s < places.size(); ++s) {
-        for (const ReportElement& element : BandAt(report, places.at(s)).elements)
-            page.items.append(LaidItem{&element, QRectF(element.rect.translated(0, BandTop(s))), DesignText(element)});
-    }
+    for (const ReportElement& element : band.elements)
+        page.items.append(LaidItem{&element, QRectF(element.rect), DesignText(element)});
     document.pages.append(page);
-    painter->save();
-    painter->translate(Gutter, Gutter);
-    painter->scale(m_zoom * ReportUnitsPerInch / logicalDpiX(), m_zoom * ReportUnitsPerInch / logicalDpiY());
-    ReportPainter(document).paintPage(painter, 0);
-    painter->restore();
+    painted.band = band;
+    painted.zoom = m_zoom;
+    painted.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    painted.image.fill(Qt::white);
+    QPainter painter(&painted.image);
+    painter.scale(m_zoom * ReportUnitsPerInch / painted.image.logicalDpiX(),
+                  m_zoom * ReportUnitsPerInch / painted.image.logicalDpiY());
+    ReportPainter(document).paintPage(&painter, 0);
+    return painted.image;
 }
 
 void TDesignCanvas::paintEvent(QPaintEvent*)
@@ -347,9 +354,8 @@ void TDesignCanvas::paintEvent(QPaintEvent*)
         painter.fillRect(strip, QColor(0xdd, 0xe4, 0xee));
         painter.setPen(QColor(0x40, 0x40, 0x60));
         painter.drawText(strip.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, BandCaption(BandAt(report, places.at(s))));
-        painter.fillRect(band, Qt::white);
+        painter.drawImage(band.topLeft(), BandImage(s));
     }
-    PaintElements(&painter);
     // Every element's outline, so empty ones can be found.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 1, Qt::DotLine));

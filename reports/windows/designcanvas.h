@@ -2,6 +2,7 @@
 
 #include "reports/reportdesign.h"
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -63,13 +64,22 @@ private:
     int BandTop(int slot) const; // units from the page top to the band's area
     QPoint WidgetToUnits(int slot, const QPoint& widgetPoint) const;
     QPoint DragDelta(const QPoint& widgetPoint) const;
-    void PaintElements(QPainter* painter) const;
+    // A band's elements painted by the engine, kept until the band or the zoom changes: a
+    // move repaints only its own band.
+    const QImage& BandImage(int slot);
 
     ReportDesign* m_design;
     QList<int> m_bandTops;
     QList<ElementRef> m_selection;
     double m_zoom = 1.0;
     std::optional<ReportElement> m_armed;
+    struct PaintedBand
+    {
+        ReportBand band;
+        double zoom = 0;
+        QImage image;
+    };
+    QList<PaintedBand> m_painted;
 
     Drag m_drag = Drag::None;
     QPoint m_pressPoint;

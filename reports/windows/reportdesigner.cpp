@@ -14,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,13 +158,13 @@ void TReportDesignerForm::BuildPropertyPanel()
     m_align->setObjectName(QStringLiteral("cbAlign"));
     m_align->addItems({Translate(NL("Links")), Translate(NL("Midden")), Translate(NL("Rechts"))});
     auto* frameBox = new QWidget;
-    auto* frameLayout = new QHBoxLayout(frameBox);
+    auto* frameLayout = new QGridLayout(frameBox);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     const QString sides[4] = {NL("Links"), NL("Boven"), NL("Rechts"), NL("Onder")};
     for (int i = 0; i < 4; ++i) {
         m_frame[i] = new QCheckBox(Translate(sides[i]));
         m_frame[i]->setObjectName(QStringLiteral("cbFrame%1").arg(i));
-        frameLayout->addWidget(m_frame[i]);
+        frameLayout->addWidget(m_frame[i], i / 2, i % 2);
     }
     m_mask = new QLineEdit;
     m_mask->setObjectName(QStringLiteral("edtMask"));

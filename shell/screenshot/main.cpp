@@ -28,6 +28,9 @@
 // its field menu dropped down from the "Veld" button.
 // QUILLON_SCREENSHOT_MAILWINDOW=1 shows the e-mail window for the Default template over every
 // contact of the list (no mail server set), the second contact chosen.
+// QUILLON_SCREENSHOT_REPDESIGNER=1 shows the report designer (module 3) on the shipped invoice
+// template with its heading selected; =2 its new-report wizard on the fields page, three
+// contact fields chosen.
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,6 +75,10 @@
 #include "foundation/homefolder.h"
 #include "foundation/textutil.h"
 #include "reports/windows/templateselector.h"
+#include "reports/windows/designcanvas.h"
+#include "reports/windows/newrapexpert.h"
+#include "reports/windows/reportdesigner.h"
+#include "shell/features.h"
 #include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
 #include "foundation/translate.h"
@@ -591,6 +598,40 @@ int main(int argc, char** argv)
             documents.setGeometry(window.geometry().adjusted(40, 40, -40, -40));
             settle();
             saved = grab();
+        } else if (const int designerShot = qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_REPDESIGNER"); designerShot > 0) {
+            SetFeatureAvailable(TFeature::ListDesigner, true);
+            window.SwitchModule(3);
+            const auto settle = [] {
+                QEventLoop loop;
+                QTimer::singleShot(800, &loop, &QEventLoop::quit);
+                loop.exec();
+            };
+            if (auto* designer = window.findChild<TReportDesignerForm*>(); designer && designerShot == 1) {
+                designer->OpenTemplate(1, QStringLiteral("Factuur"));
+                const QList<BandSlot> bands = designer->Design()->Slots();
+                const ReportBand& title = BandAt(designer->Design()->Template(), bands.value(0));
+                for (int i = 0; i < title.elements.size(); ++i) {
+                    if (title.elements.at(i).name == QLatin1String("LabFactHeader"))
+                        designer->Canvas()->SetSelection({ElementRef{0, i}});
+                }
+                settle();
+                saved = grab();
+            } else if (designer) {
+                TNewRapExpertSetup setup;
+                setup.dm = window.DataModule();
+                TfrmNewRapExpert wizard(setup, &window);
+                wizard.show();
+                wizard.move(window.geometry().center() - QPoint(wizard.width() / 2, wizard.height() / 2));
+                wizard.Next();
+                wizard.Next();
+                for (int i = 0; i < 3 && wizard.Available()->count() > 0; ++i) {
+                    wizard.Available()->setCurrentRow(i == 0 ? 0 : 1);
+                    if (auto* add = wizard.findChild<QPushButton*>(QStringLiteral("btnAdd")))
+                        add->click();
+                }
+                settle();
+                saved = grab();
+            }
         } else if (searched.isEmpty()) {
             saved = grab();
         } else {
