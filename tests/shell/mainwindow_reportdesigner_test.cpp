@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include "data/dm.h"
 #include "reports/windows/designcanvas.h"
+#include "reports/windows/mypreview.h"
 #include "reports/windows/reportdesigner.h"
 #include "shell/features.h"
 
@@ -97,4 +99,47 @@ TEST_F(MainWindowReportDesignerTest, ListsOpensTheDesignerAndAChangedDesignIsAsk
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(Designer());
     EXPECT_FALSE(Button("btnLayoutLijsten")->isChecked());
+}
+
+TEST_F(MainWindowReportDesignerTest, BekijkenPreviewsTheDesignAsItIsOnScreen)
+{
+    MakeAdministration();
+    {
+        auto db = AdministrationDatabase();
+        ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName) VALUES (5001, 'Vandenberghe')")));
+    }
+    ShowStartedWindow();
+    window->SwitchModule(3);
+    TReportDesignerForm* designer = Designer();
+    ASSERT_TRUE(designer);
+    ASSERT_TRUE(designer->OpenTemplate(1, QStringLiteral("Contactenlijst")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Contactenlijst"));
+    // A text placed and not saved: the preview shows it all the same.
+    designer->Canvas()->Arm(MakeElement(ElementKind::Text, QStringLiteral("Nog niet bewaard"), QRect(0, 0, 160, 16)));
+    const int detail = [&] {
+        const QList<BandSlot> bands = designer->Design()->Slots();
+        for (int i = 0; i < bands.size(); ++i) {
+            if (BandAt(designer->Design()->Template(), bands.at(i)).kind == BandKind::Detail)
+                return i;
+        }
+        return -1;
+    }();
+    ASSERT_GE(detail, 0);
+    QTest::mouseClick(designer->Canvas(), Qt::LeftButton, {}, designer->Canvas()->UnitsToWidget(detail, QPoint(400, 0)));
+    designer->Action(QStringLiteral("actBekijken"))->trigger();
+    TMyPreview* preview = OpenPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_GE(preview->PageCount(), 1);
+    const QString pdf = home.file(QStringLiteral("voorbeeld.pdf"));
+    ASSERT_TRUE(preview->SaveAsPdf(pdf));
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Vandenberghe"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Nog niet bewaard"))) << printed.toStdString();
+    // Nothing was written: the template file is as shipped.
+    EXPECT_TRUE(designer->Design()->IsModified());
 }
