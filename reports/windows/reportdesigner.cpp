@@ -42,8 +42,10 @@ QList<OpenItem> OpenItems()
         {NL("Contacten"), NL("Lijsten en Enveloppen"), 1, 1},
         {NL("Contacten"), NL("Etiketten"), 2, 1},
         {NL("Contacten"), NL("Agenda's"), 5, 1},
+        {NL("Contacten"), NL("Etiketen sjablonen"), 6, 1},
         {NL("Producten"), NL("Lijsten"), 1, 6},
         {NL("Producten"), NL("Etiketten"), 2, 16},
+        {NL("Producten"), NL("Etiketen sjablonen"), 6, 16},
         {NL("Facturatie documenten"), NL("Facturen, Credietnotas ... "), 1, 7},
         {NL("Facturatie documenten"), NL("Aankoopfakturen voor BTW en belastingen"), 1, 85},
         {NL("Facturatie documenten"), NL("lijst samengevat per contact"), 1, 80},
@@ -462,7 +464,22 @@ bool TReportDesignerForm::Open(int kind, int listNumber)
     const QString name = m_setup.chooseTemplate(kind, listNumber);
     if (name.isEmpty())
         return false;
+    if (kind == 6)
+        return StartFromLabelTemplate(name, listNumber);
     return LoadTemplateFile(kind, name);
+}
+
+bool TReportDesignerForm::StartFromLabelTemplate(const QString& name, int listNumber)
+{
+    const DesignLoad load = LoadDesignedTemplate(6, name);
+    if (!load.ok) {
+        ShowNotice(load.error, false);
+        return false;
+    }
+    // A new label on the template's sheet, bound to contacts or products.
+    StartDesign(DesignTarget{2, QString(), listNumber, load.target.labelRows, load.target.labelColumns}, load.report);
+    Q_EMIT captionChanged(DesignCaption(DesignTarget{6, load.target.name, listNumber}));
+    return true;
 }
 
 bool TReportDesignerForm::OpenTemplate(int kind, const QString& name)

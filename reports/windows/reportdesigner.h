@@ -92,6 +92,8 @@ private:
     // A changed design asks before it is replaced; false when the user stays.
     bool MayReplace();
     bool LoadTemplateFile(int kind, const QString& name);
+    // "Etiketen sjablonen": a label template (kind 6) becomes a new, unsaved label (kind 2).
+    bool StartFromLabelTemplate(const QString& name, int listNumber);
     void SetTarget(const DesignTarget& target, bool isNew, const QString& caption);
     void UpdateActions();
     void ShowSelection();

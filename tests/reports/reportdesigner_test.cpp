@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -410,4 +411,27 @@ TEST_F(ReportDesignerTest, NewAsksThenRunsTheWizard)
     askAnswer = AskSecond; // keep the generated design
     form.Action(QStringLiteral("actNieuw"))->trigger();
     EXPECT_FALSE(ran);
+}
+
+TEST_F(ReportDesignerTest, ALabelTemplateStartsANewLabelOnItsSheet)
+{
+    ReportTemplate sheet;
+    sheet.labels = LabelSheet{8, 3, 264, 136, 0, 0};
+    sheet.bands.append(MakeBand(BandKind::Detail, 136, {MakeElement(ElementKind::Field, QStringLiteral("ComName"), QRect(19, 22, 226, 18))}));
+    QString error;
+    ASSERT_TRUE(SaveDesignedTemplate(DesignTarget{6, QStringLiteral("A4 3x8"), 1, 8, 3}, sheet, &error));
+    chosen = QStringLiteral("A4 3x8");
+    QSignalSpy caption(designer.get(), &TReportDesignerForm::captionChanged);
+    ASSERT_TRUE(designer->Open(6, 1));
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_EQ(caption.last().first().toString(), QStringLiteral("Sjabloon voor etiket A4 3x8"));
+    EXPECT_EQ(designer->Target().kind, 2);
+    EXPECT_TRUE(designer->IsNew());
+    EXPECT_EQ(designer->Design()->Template(), sheet);
+    EXPECT_FALSE(designer->Action(QStringLiteral("actOpslaan"))->isEnabled());
+    // Saved as a label of its own; the label template stays as it was.
+    typedName = QStringLiteral("Klantetiket");
+    ASSERT_TRUE(designer->SaveAs());
+    EXPECT_EQ(IndexRecordOf(2, QStringLiteral("Klantetiket")), QStringLiteral("Klantetiket||1||8|3|"));
+    EXPECT_EQ(IndexRecordOf(6, QStringLiteral("A4 3x8")), QStringLiteral("A4 3x8||1||8|3|"));
 }
