@@ -321,6 +321,8 @@ void Refuse(QString* reason, const QString& translated)
         Tell(translated);
 }
 
+std::shared_ptr<ReportTemplate> PlacedLogo(Tdm& dm, std::shared_ptr<ReportTemplate> report);
+
 // The template of the request's kind and name, read, with the administration's logo placed.
 std::shared_ptr<ReportTemplate> LoadTemplate(Tdm& dm, int kind, const QString& name, QString* reason)
 {
@@ -334,7 +336,19 @@ std::shared_ptr<ReportTemplate> LoadTemplate(Tdm& dm, int kind, const QString& n
         Refuse(reason, read.error);
         return nullptr;
     }
-    auto report = std::make_shared<ReportTemplate>(std::move(read.report));
+    return PlacedLogo(dm, std::make_shared<ReportTemplate>(std::move(read.report)));
+}
+
+// The template of a request: the designer's when it hands one, else the named file.
+std::shared_ptr<ReportTemplate> RequestedTemplate(Tdm& dm, const PrintRequest& request, QString* reason)
+{
+    if (request.design)
+        return PlacedLogo(dm, std::make_shared<ReportTemplate>(*request.design));
+    return LoadTemplate(dm, request.kind, request.templateName, reason);
+}
+
+std::shared_ptr<ReportTemplate> PlacedLogo(Tdm& dm, std::shared_ptr<ReportTemplate> report)
+{
     ForEachElement(report.get(), [&](ReportElement& element) {
         if (element.kind == ElementKind::Image && element.name.compare(QStringLiteral("LOGO"), Qt::CaseInsensitive) == 0)
             PrepareLogo(&element, OvraIni(), dm.DataFolder(), dm.AdministrationFolder());
@@ -424,7 +438,7 @@ std::unique_ptr<PreparedPrint> PreparePrint(Tdm& dm, const PrintRequest& request
         return nullptr;
     if (request.listNumber == 7)
         return DocumentPrintBatch(dm).Prepare(request, reason);
-    std::shared_ptr<ReportTemplate> report = LoadTemplate(dm, request.kind, request.templateName, reason);
+    std::shared_ptr<ReportTemplate> report = RequestedTemplate(dm, request, reason);
     if (!report)
         return nullptr;
 
@@ -616,7 +630,8 @@ std::unique_ptr<PreparedPrint> DocumentPrintBatch::Prepare(const PrintRequest& r
     Tdm& dm = m_dm;
     if (!dm.Database() || request.listNumber != 7)
         return nullptr;
-    std::shared_ptr<const ReportTemplate> pristine = Template(request.kind, request.templateName, reason);
+    std::shared_ptr<const ReportTemplate> pristine =
+        request.design ? RequestedTemplate(m_dm, request, reason) : Template(request.kind, request.templateName, reason);
     if (!pristine)
         return nullptr;
     // Each document gets its own headings on a copy; the parsed template stays as read.

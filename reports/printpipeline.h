@@ -64,6 +64,8 @@ struct PrintRequest
     PrintScope scope;          // lists 1, 6 and 16
     int documentId = 0;        // list 7: F_ID of the document
     int listedType = 0;        // list 7: the type the documents module lists (0: the document's)
+    // The designer's template as it is on screen, printed in place of the named file.
+    std::shared_ptr<const ReportTemplate> design;
 };
 
 // The device side of a real print: the pages, copies times, to a printer or a file. True

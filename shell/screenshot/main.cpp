@@ -31,6 +31,9 @@
 // QUILLON_SCREENSHOT_EXPORT=1 shows the export dialog over the contacts, a few fields checked,
 // with the preview of the current contact; with QUILLON_SCREENSHOT_EXPORT_TO=<folder> it then
 // exports them there through the dialog to contacts.xlsx and contacts.csv.
+// QUILLON_SCREENSHOT_REPDESIGNER=1 shows the report designer (module 3) on the shipped invoice
+// template with its heading selected; =2 its new-report wizard on the fields page, three
+// contact fields chosen.
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,6 +81,10 @@
 #include "foundation/homefolder.h"
 #include "foundation/textutil.h"
 #include "reports/windows/templateselector.h"
+#include "reports/windows/designcanvas.h"
+#include "reports/windows/newrapexpert.h"
+#include "reports/windows/reportdesigner.h"
+#include "shell/features.h"
 #include "foundation/widgets/msgdlg.h"
 #include "foundation/settingsfile.h"
 #include "foundation/translate.h"
@@ -652,6 +659,40 @@ int main(int argc, char** argv)
                     exporter.reject();
                 });
             });
+        } else if (const int designerShot = qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_REPDESIGNER"); designerShot > 0) {
+            SetFeatureAvailable(TFeature::ListDesigner, true);
+            window.SwitchModule(3);
+            const auto settle = [] {
+                QEventLoop loop;
+                QTimer::singleShot(800, &loop, &QEventLoop::quit);
+                loop.exec();
+            };
+            if (auto* designer = window.findChild<TReportDesignerForm*>(); designer && designerShot == 1) {
+                designer->OpenTemplate(1, QStringLiteral("Factuur"));
+                const QList<BandSlot> bands = designer->Design()->Slots();
+                const ReportBand& title = BandAt(designer->Design()->Template(), bands.value(0));
+                for (int i = 0; i < title.elements.size(); ++i) {
+                    if (title.elements.at(i).name == QLatin1String("LabFactHeader"))
+                        designer->Canvas()->SetSelection({ElementRef{0, i}});
+                }
+                settle();
+                saved = grab();
+            } else if (designer) {
+                TNewRapExpertSetup setup;
+                setup.dm = window.DataModule();
+                TfrmNewRapExpert wizard(setup, &window);
+                wizard.show();
+                wizard.move(window.geometry().center() - QPoint(wizard.width() / 2, wizard.height() / 2));
+                wizard.Next();
+                wizard.Next();
+                for (int i = 0; i < 3 && wizard.Available()->count() > 0; ++i) {
+                    wizard.Available()->setCurrentRow(i == 0 ? 0 : 1);
+                    if (auto* add = wizard.findChild<QPushButton*>(QStringLiteral("btnAdd")))
+                        add->click();
+                }
+                settle();
+                saved = grab();
+            }
         } else if (searched.isEmpty()) {
             saved = grab();
         } else {

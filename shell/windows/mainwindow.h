@@ -50,6 +50,9 @@ class Tdm;
 struct TAppointmentHooks;
 struct TCalendarParts;
 class TfrmEmailDes;
+class TReportDesignerForm;
+struct DesignTarget;
+struct ReportTemplate;
 struct TMailScope;
 struct TDocumentParts;
 
@@ -534,4 +537,14 @@ private:
     std::unique_ptr<TSelectionParts> m_selectionParts;
     QPointer<TfrmWordFields> m_wordFields;
     QPointer<TfrmEmailDes> m_emailDesigner;
+
+    // mainwindow_reportdesigner.cpp: the report designer (module 3) on page 1
+    void EnterReportDesigner();
+    void LeaveReportDesigner();
+    // A changed design asks first; false keeps the designer (and the module).
+    bool MayLeaveReportDesigner();
+    QMenu* ReportDesignerMenu(QToolButton* button, QMenu* standard) const;
+    void EnableReportDesignerTools();
+    void PreviewDesign(const ReportTemplate& report, const DesignTarget& target);
+    QPointer<TReportDesignerForm> m_reportDesigner;
 };

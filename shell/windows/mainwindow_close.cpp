@@ -24,6 +24,11 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A changed report design is asked about; Cancel keeps the window open.
+    if (!m_closed && !MayLeaveReportDesigner()) {
+        event->ignore();
+        return;
+    }
     CloseSteps();
     event->accept();
 }

@@ -67,6 +67,8 @@ void TfrmMain::LeaveEmailDesigner()
 
 QMenu* TfrmMain::ToolMenu(QToolButton* button, QMenu* standard) const
 {
+    if (m_module == 3)
+        return ReportDesignerMenu(button, standard);
     if (m_module != 4 || !m_emailDesigner)
         return standard;
     if (button == m_btnFile)

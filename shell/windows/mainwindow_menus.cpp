@@ -281,6 +281,7 @@ void TfrmMain::BuildButtonBar()
     connect(m_btnCalendar, &QToolButton::clicked, this, [this] { SwitchModule(5, 1, -1); });
     connect(m_btnDocuments, &QToolButton::clicked, this, [this] { SwitchModule(7, 1, -1); });
     connect(m_btnEmails, &QToolButton::clicked, this, [this] { SwitchModule(4, 1, -1); });
+    connect(m_btnLists, &QToolButton::clicked, this, [this] { SwitchModule(3, 1, -1); });
     RefreshButtonBar();
 }
 
@@ -544,6 +545,8 @@ void TfrmMain::ApplyModuleToolbar(int module)
     }
     if (module == 4)
         EnableEmailDesignerTools();
+    if (module == 3)
+        EnableReportDesignerTools();
 }
 
 void TfrmMain::SetAccelerators()

@@ -75,6 +75,8 @@ void TfrmMain::FreeAdministration()
     // The designer's template is offered for saving before its administration goes.
     if (m_module == 4)
         LeaveEmailDesigner();
+    if (m_module == 3)
+        LeaveReportDesigner();
     ClearCardPanel();
     // Closes an open explorer (saving its column set) and unbinds its grid.
     m_explorerWidget->SetAdministration(nullptr);
@@ -135,6 +137,9 @@ void TfrmMain::SwitchModule(int module, int documentKind, qint64 recordToLocate)
 {
     if (!m_admin || m_admin->Status() != asOpen || !ModuleAvailable(module))
         return;
+    // A changed report design is asked about first; Cancel stays in the designer.
+    if (!MayLeaveReportDesigner())
+        return;
     m_explorerWidget->ClearSelection();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_explorerWidget->CloseExplorer();
@@ -170,6 +175,10 @@ void TfrmMain::SwitchModule(int module, int documentKind, qint64 recordToLocate)
     case 4:
         m_explorerWidget->BindDataSource(nullptr, m_module);
         EnterEmailDesigner();
+        break;
+    case 3:
+        m_explorerWidget->BindDataSource(nullptr, m_module);
+        EnterReportDesigner();
         break;
     default:
         // The designers build their windows here once they exist; the explorer has nothing
@@ -264,6 +273,9 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
     }
     case 4:
         LeaveEmailDesigner();
+        break;
+    case 3:
+        LeaveReportDesigner();
         break;
     case 5:
         recordToLocate = LeaveCalendar(newModule, recordToLocate);

@@ -157,10 +157,14 @@ TEST_F(MainWindowTest, DocumentsModuleBindsTheDocumentsAndUnbuiltModulesAreRefus
     EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("NotebookMain"))->currentIndex(), 2);
     w->SwitchModule(1);
     EXPECT_EQ(w->CurrentModule(), 1);
-    for (int module : {2, 3, 8, 9}) {
+    for (int module : {2, 8, 9}) {
         w->SwitchModule(module);
         EXPECT_EQ(w->CurrentModule(), 1) << "module " << module << " has no window yet";
     }
+    // The report designer is built: page 1 hosts it.
+    w->SwitchModule(3);
+    EXPECT_EQ(w->CurrentModule(), 3);
+    EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("NotebookMain"))->currentIndex(), 1);
     // The e-mail designer is built: page 1 hosts it.
     w->SwitchModule(4);
     EXPECT_EQ(w->CurrentModule(), 4);
@@ -241,10 +245,9 @@ TEST_F(MainWindowTest, UnbuiltCommandsStayHiddenAndTheExplorerCommandsWork)
     MakeAdministration();
     auto w = Started();
     ASSERT_TRUE(started);
-    EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("btnLayoutLijsten"))->isHidden());
-    // The word-processor merge and the e-mail designer are built: their buttons and the layout
-    // page are there.
-    for (const char* shown : {"btnLayoutWord", "btnLayoutEmail"})
+    // The word-processor merge, the e-mail designer and the report designer are built: their
+    // buttons and the layout page are there.
+    for (const char* shown : {"btnLayoutWord", "btnLayoutEmail", "btnLayoutLijsten"})
         EXPECT_FALSE(w->findChild<QWidget*>(QString::fromLatin1(shown))->isHidden()) << shown;
     // The selections are built: their menu button and page are there in the contacts module.
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("btnMMSelecties"))->isHidden());
