@@ -4,7 +4,7 @@
 #include "foundation/messages.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
-#include "intake/dbfsource.h"
+#include "intake/tablesource.h"
 #include "intake/delimited.h"
 #include "intake/importrun.h"
 #include "intake/windows/currencydialog.h"
@@ -116,7 +116,7 @@ QWidget* TformImport::BuildSourcePage()
     fileRow->addWidget(m_file);
     fileRow->addWidget(browse);
     layout->addLayout(fileRow);
-    m_table = new QRadioButton(Translate(NL("Dbase tabel")), page);
+    m_table = new QRadioButton(Translate(NL("Dbase/Paradox tabel")), page);
     m_table->setObjectName(QStringLiteral("rbTable"));
     m_csv = new QRadioButton(Translate(NL("CSV")), page);
     m_csv->setObjectName(QStringLiteral("rbCSV"));
@@ -153,7 +153,7 @@ QWidget* TformImport::BuildSourcePage()
     connect(m_file, &QLineEdit::textChanged, this, [this] { UpdatePreview(); });
     connect(m_table, &QRadioButton::toggled, options, [options](bool table) { options->setEnabled(!table); });
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString filter = TableKind() ? QStringLiteral("Dbase (*.dbf)") : QString();
+        const QString filter = TableKind() ? QStringLiteral("Dbase (*.dbf);;Paradox (*.db)") : QString();
         const QString file = QFileDialog::getOpenFileName(this, Translate(NL("Import")), m_file->text(), filter);
         if (!file.isEmpty())
             SetSourceFile(file);
@@ -216,7 +216,8 @@ bool TformImport::TableKind() const
 
 void TformImport::UpdatePreview()
 {
-    if (m_file->text().endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive))
+    const QString file = m_file->text();
+    if (file.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive) || file.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
         m_table->setChecked(true);
     else if (!m_file->text().isEmpty())
         m_csv->setChecked(true);
@@ -259,8 +260,7 @@ std::unique_ptr<TImportSource> TformImport::MakeSource()
 {
     QString error;
     if (TableKind()) {
-        auto table = std::make_unique<TDbfSource>(m_file->text());
-        if (table->Open(&error))
+        if (auto table = OpenTableSource(m_file->text(), &error))
             return table;
     } else {
         auto text = std::make_unique<TCsvSource>(m_file->text(), Options());
@@ -286,10 +286,11 @@ void TformImport::FillLinkGrid()
 {
     m_links->clear();
     if (m_delimited) {
-        m_use = QList<bool>(m_sourceNames.size(), true);
+        m_offered = DelimitedFields(m_sourceTypes, TableKind());
+        m_use = QList<bool>(m_offered.size(), true);
         m_links->setColumnCount(3);
         m_links->setHorizontalHeaderLabels({Translate(NL("Veld")), Translate(NL("Veldtype")), Translate(NL("Gebruiken"))});
-        m_links->setRowCount(int(m_sourceNames.size()));
+        m_links->setRowCount(int(m_offered.size()));
     } else {
         m_rows = InitialLinkRows(LinkableFields(m_fields), m_sourceNames);
         m_links->setColumnCount(4);
@@ -308,7 +309,7 @@ void TformImport::ShowRow(int row)
 {
     QStringList texts;
     if (m_delimited)
-        texts = {m_sourceNames.at(row), QStringLiteral("1"), m_use.at(row) ? Translate(NL("Ja")) : Translate(NL("Nee"))};
+        texts = {m_sourceNames.at(m_offered.at(row)), QStringLiteral("1"), m_use.at(row) ? Translate(NL("Ja")) : Translate(NL("Nee"))};
     else
         texts = {Translate(m_rows.at(row).field.name), TypeCaption(m_rows.at(row).field.type), m_rows.at(row).a,
                  m_rows.at(row).b};
@@ -504,7 +505,7 @@ void TformImport::RunDelimited()
     QList<int> fields;
     for (int i = 0; i < m_use.size(); ++i)
         if (m_use.at(i))
-            fields.append(i);
+            fields.append(m_offered.at(i));
     const DelimitedOutcome outcome =
         WriteDelimited(*source, fields, output, Translate(NL("Importeren vanuit ")) + QFileInfo(file).fileName());
     if (!outcome.ok) {

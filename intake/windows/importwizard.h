@@ -79,7 +79,8 @@ private:
     QList<int> m_sourceTypes;
     qint64 m_sourceRecords = 0;
     QList<LinkRow> m_rows;     // import: the link rows
-    QList<bool> m_use;         // delimited: per source field, written or not
+    QList<int> m_offered;      // delimited: the source fields in the grid, by row
+    QList<bool> m_use;         // delimited: per row, written or not
 
     QStackedWidget* m_pages = nullptr;
     QLineEdit* m_file = nullptr;

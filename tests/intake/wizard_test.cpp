@@ -1,4 +1,5 @@
 #include "intake_fixture.h"
+#include "paradox_writer.h"
 #include "wizard_helpers.h"
 
 #include "intake/windows/duplicatedialog.h"
@@ -6,6 +7,7 @@
 #include "foundation/widgets/progressdlg.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -297,4 +299,32 @@ TEST_F(WizardTest, DelimitedModeWritesTheChosenFields)
     QFile out(Folder(QStringLiteral("Test")) + QStringLiteral("import.txt"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), QByteArray("Peeters|twee<br>regels \xA6 x|\r\nClaes||\r\n"));
+}
+
+TEST_F(WizardTest, DelimitedModeOffersATablesFieldsWithAText)
+{
+    // A Paradox table whose memo and picture cannot stand on a line.
+    const QString file = tmp.path() + QStringLiteral("oud.db");
+    ASSERT_TRUE(WriteParadoxTable(file,
+                                  {{"NAAM", pxfAlpha, 20}, {"NOTA", pxfMemoBLOb, 11}, {"BEDRAG", pxfCurrency, 8},
+                                   {"FOTO", pxfGraphic, 10}, {"SINDS", pxfDate, 4}},
+                                  {{QStringLiteral("Peeters"), QStringLiteral("nota"), 12.5, QVariant(), QDate(2001, 2, 3)}}));
+    const QString out = tmp.path() + QStringLiteral("uit");
+    ASSERT_TRUE(QDir().mkpath(out));
+    wizard = std::make_unique<TformImport>(QStringLiteral("Test"), out);
+    wizard->show();
+    wizard->SetSourceFile(file);
+    EXPECT_TRUE(Find<QRadioButton>("rbTable")->isChecked());
+    Click("btnNext");
+    ASSERT_EQ(Page(), 1) << messages.join(u'\n').toStdString();
+    QTableWidget* grid = Find<QTableWidget>("sgLinks");
+    QStringList rows;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        rows.append(grid->item(row, 0)->text());
+    EXPECT_EQ(rows, QStringList({"NAAM", "BEDRAG", "SINDS"}));
+    Click("btnNext");
+    EXPECT_EQ(wizard->ImportResult(), 1);
+    QFile written(out + QStringLiteral("/import.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("Peeters|12.5|2001-02-03|\r\n"));
 }
