@@ -424,7 +424,7 @@ PredecessorOutcome TPredecessorImport::Run(const PredecessorRequest& request)
             return fail();
         const QString products =
             FindFileCaseInsensitive(QFileInfo(request.clientFile).path() + QStringLiteral("/products.dbf"));
-        if (!outcome.stopped && !products.isEmpty() && !request.productsTable.isEmpty()
+        if (!outcome.stopped && QFileInfo::exists(products) && !request.productsTable.isEmpty()
             && !ImportTable(products, request.productsTable, false, &outcome.products, &outcome))
             return fail();
     }

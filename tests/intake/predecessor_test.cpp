@@ -1,5 +1,6 @@
 #include "intake/predecessor.h"
 
+#include "dbf_writer.h"
 #include "intake_fixture.h"
 
 #include "data/columnops.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <shapefil.h>
 
 TEST(PredecessorRules, InvoiceNumbers)
 {
@@ -73,34 +73,6 @@ TEST(PredecessorRules, DatesAndFileYears)
 }
 
 namespace {
-
-struct DbfField
-{
-    const char* name;
-    DBFFieldType type;
-    int width;
-    int decimals;
-};
-
-// A dBase table of text fields (numbers written as the text they hold).
-void WriteDbf(const QString& file, const QList<DbfField>& fields, const QList<QStringList>& records)
-{
-    DBFHandle dbf = DBFCreateEx(QFile::encodeName(file).constData(), "LDID/87");
-    for (const DbfField& field : fields)
-        DBFAddField(dbf, field.name, field.type, field.width, field.decimals);
-    for (int r = 0; r < records.size(); ++r)
-        for (int f = 0; f < fields.size(); ++f) {
-            QByteArray value = records.at(r).value(f).toLatin1();
-            if (fields.at(f).type == FTString) {
-                DBFWriteStringAttribute(dbf, r, f, value.constData());
-            } else {
-                // Right-aligned as dBase keeps numbers; "abc" stands for a damaged one.
-                value = value.rightJustified(fields.at(f).width, ' ');
-                DBFWriteAttributeDirectly(dbf, r, f, value.data());
-            }
-        }
-    DBFClose(dbf);
-}
 
 class PredecessorTest : public IntakeFixture
 {
