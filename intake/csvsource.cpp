@@ -66,18 +66,22 @@ CsvOptions GuessCsvOptions(const QStringList& firstLines)
     const auto line = [&](int i) { return i < firstLines.size() ? firstLines.at(i) : QString(); };
     CsvOptions options;
     const QString first = line(0);
-    if (first.contains(u'"'))
-        options.qualifier = u'"';
-    else if (first.contains(u'\''))
-        options.qualifier = u'\'';
-    else
-        options.qualifier = QChar();
+    // A spreadsheet quotes only the fields that need it, often none on the header line: the
+    // double quote unless line 1 speaks for the single one. Only a field that starts with the
+    // qualifier is qualified, so a file without any reads the same.
+    options.qualifier = !first.contains(u'"') && first.contains(u'\'') ? QChar(u'\'') : QChar(u'"');
+    // Separators inside qualified fields do not count, as when the records are split.
+    const auto count = [&](QChar separator, const QString& text) {
+        int n = 0;
+        WalkFields(text, separator, options.qualifier, [&n](qsizetype) { ++n; });
+        return n;
+    };
     options.separator = u' ';
     for (const QChar candidate : CsvSeparators()) {
         if (candidate == u' ')
             break;
-        const int count = CountChar(candidate, first);
-        if (count > 1 && CountChar(candidate, line(1)) == count && CountChar(candidate, line(2)) == count) {
+        const int n = count(candidate, first);
+        if (n > 1 && count(candidate, line(1)) == n && count(candidate, line(2)) == n) {
             options.separator = candidate;
             break;
         }

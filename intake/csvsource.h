@@ -23,9 +23,10 @@ struct CsvOptions
 // The separators the wizard offers, in the order the guess tries them (the blank last).
 QList<QChar> CsvSeparators();
 
-// The guess from the file's first lines (a missing line counts as empty): the double quote when
-// line 1 has one, else the single quote when it has one, else none; the first separator that
-// occurs more than once in line 1 and equally often in lines 2 and 3, else the blank.
+// The guess from the file's first lines (a missing line counts as empty): the single quote when
+// line 1 has one and no double quote, else the double quote; the first separator that occurs
+// (outside qualified fields) more than once in line 1 and equally often in lines 2 and 3, else
+// the blank.
 CsvOptions GuessCsvOptions(const QStringList& firstLines);
 
 // The pieces of one record, qualifiers removed and doubled ones made single; "<br>" is left

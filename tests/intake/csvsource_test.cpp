@@ -32,14 +32,17 @@ TEST(CsvGuess, SeparatorAndQualifierFromTheFirstLines)
         QChar qualifier;
     } cases[] = {
         // four ";" and two "," on every line: the ";" comes first in the list
-        {{"a;b,c;d;e,f;g", "1;2,3;4;5,6;7", "x;y,z;u;v,w;q"}, u';', QChar()},
+        {{"a;b,c;d;e,f;g", "1;2,3;4;5,6;7", "x;y,z;u;v,w;q"}, u';', u'"'},
         {{"\"a\",\"b\",\"c\"", "1,2,3", "4,5,6"}, u',', u'"'},
         {{"'a'|'b'|'c'", "1|2|3", "4|5|6"}, u'|', u'\''},
         // once on line 1 is not enough; unequal counts on line 2 rule a candidate out
-        {{"a;b", "1;2", "3;4"}, u' ', QChar()},
-        {{"a;b;c#d#e", "1;2#3#4", "x;y;z#1#2"}, u'#', QChar()},
+        {{"a;b", "1;2", "3;4"}, u' ', u'"'},
+        {{"a;b;c#d#e", "1;2#3#4", "x;y;z#1#2"}, u'#', u'"'},
         // a missing line counts as empty, so nothing fits
-        {{"a;b;c"}, u' ', QChar()},
+        {{"a;b;c"}, u' ', u'"'},
+        // a spreadsheet's export: no quote on the header, a quoted separator further down
+        {{"naam;straat;plaats", "Peeters;\"Kerkstraat 1; bus 3\";Gent", "Claes;Markt 2;Brugge"}, u';', u'"'},
+        {{"naam;firma;plaats", "Claes;\"Caf\u00e9 \"\"De Zwaan\"\"\";Gent", "Peeters;x;y"}, u';', u'"'},
     };
     for (const auto& c : cases) {
         const CsvOptions guess = GuessCsvOptions(c.lines);
