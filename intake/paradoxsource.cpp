@@ -53,6 +53,30 @@ int TypeOfNative(char native)
     }
 }
 
+// pxlib reads numbers, dates and flags by their type's own size, whatever the header says.
+bool LengthFits(char native, int length)
+{
+    switch (native) {
+    case pxfShort:
+        return length == 2;
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime:
+        return length == 4;
+    case pxfCurrency:
+    case pxfNumber:
+    case pxfTimestamp:
+        return length == 8;
+    case pxfLogical:
+        return length == 1;
+    case pxfBCD:
+        return length == 17;
+    default:
+        return length > 0;
+    }
+}
+
 QStringDecoder DecoderOfCodePage(int codePage)
 {
     QStringDecoder decoder;
@@ -230,6 +254,7 @@ bool TParadoxSource::Open(QString* error)
         m_types.append(TypeOfNative(fields[i].px_ftype));
         m_offsets.append(offset);
         m_lengths.append(fields[i].px_flen);
+        m_decimals.append(qBound(0, fields[i].px_fdc, 32));
         offset += qMax(0, fields[i].px_flen);
         hasMemo = hasMemo || fields[i].px_ftype == pxfMemoBLOb || fields[i].px_ftype == pxfFmtMemoBLOb;
     }
@@ -252,7 +277,7 @@ QVariant TParadoxSource::ValueOf(int field, char* data)
     const int length = m_lengths.at(field);
     // Paradox leaves an empty field all zero bytes; pxlib would read such a number as the
     // lowest one.
-    if (std::all_of(data, data + length, [](char c) { return c == 0; }))
+    if (!LengthFits(m_native.at(field), length) || std::all_of(data, data + length, [](char c) { return c == 0; }))
         return {};
     switch (m_native.at(field)) {
     case pxfAlpha: {
@@ -299,7 +324,8 @@ QVariant TParadoxSource::ValueOf(int field, char* data)
     }
     case pxfBCD: {
         char* value = nullptr;
-        if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), length, &value) <= 0) {
+        // pxlib reads a BCD number by its count of decimals, not its length.
+        if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), m_decimals.at(field), &value) <= 0) {
             TakeString(doc, value, -1);
             return {};
         }

@@ -57,6 +57,7 @@ private:
     QList<char> m_native;
     QList<int> m_offsets;
     QList<int> m_lengths;
+    QList<int> m_decimals;
     QByteArray m_record;
     qint64 m_records = 0;
     qint64 m_row = 0;
