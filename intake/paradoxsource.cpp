@@ -113,7 +113,25 @@ bool HeaderFits(const QString& fileName)
         return false;
     if (headerSize + fileBlocks * blockSize > file.size())
         return false;
-    return records <= fileBlocks * ((blockSize - 6) / recordSize);
+    if (records > fileBlocks * ((blockSize - 6) / recordSize))
+        return false;
+    // pxlib decrypts an encrypted table as it walks it; such tables are not read.
+    const int version = bytes[0x39];
+    if (qFromLittleEndian<quint32>(bytes + (version >= 5 ? 0x5C : 0x25)) != 0)
+        return false;
+    // pxlib follows the blocks' chain without looking back: a chain that leaves the file or
+    // comes round again would keep it reading for ever.
+    QList<bool> seen(fileBlocks + 1, false);
+    for (qint64 block = qFromLittleEndian<quint16>(bytes + 0x0E); block != 0;) {
+        if (block > fileBlocks || seen.at(block) || !file.seek(headerSize + (block - 1) * blockSize))
+            return false;
+        seen[block] = true;
+        const QByteArray head = file.read(6);
+        if (head.size() < 6)
+            return false;
+        block = qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(head.constData()));
+    }
+    return true;
 }
 
 // pxlib reports through a handler; without one it writes to stderr. The first error is kept.

@@ -104,6 +104,9 @@ TEST(ParadoxSource, DamagedTablesGiveAMessage)
         {"block count past the end", patched(0x0C, 500, 2), true},
         {"no fields", patched(0x21, 0, 2), true},
         {"an index file", patched(4, pxfFileTypPrimIndex, 1), true},
+        {"a block chain that comes round again", patched(0x800, 1, 2), true},
+        {"a block chain that leaves the file", patched(0x800, 9, 2), true},
+        {"encrypted", patched(0x5C, 0x1234, 4), true},
         {"text", QByteArray("naam;adres\r\n").repeated(200), true},
         {"missing memo file", whole, false},
     };
