@@ -115,9 +115,11 @@ bool HeaderFits(const QString& fileName)
         return false;
     if (records > fileBlocks * ((blockSize - 6) / recordSize))
         return false;
-    // pxlib decrypts an encrypted table as it walks it; such tables are not read.
-    const int version = bytes[0x39];
-    if (qFromLittleEndian<quint32>(bytes + (version >= 5 ? 0x5C : 0x25)) != 0)
+    // pxlib decrypts an encrypted table as it walks it, which a damaged key keeps doing for
+    // ever; such tables are not read. 0xFF00FF00 in the first key's place says "none".
+    const quint32 key = qFromLittleEndian<quint32>(bytes + 0x25);
+    const quint32 laterKey = bytes[0x39] >= 5 ? qFromLittleEndian<quint32>(bytes + 0x5C) : 0;
+    if ((key != 0 && key != 0xFF00FF00u) || laterKey != 0)
         return false;
     // pxlib follows the blocks' chain without looking back: a chain that leaves the file or
     // comes round again would keep it reading for ever.

@@ -107,6 +107,7 @@ TEST(ParadoxSource, DamagedTablesGiveAMessage)
         {"a block chain that comes round again", patched(0x800, 1, 2), true},
         {"a block chain that leaves the file", patched(0x800, 9, 2), true},
         {"encrypted", patched(0x5C, 0x1234, 4), true},
+        {"encrypted the older way", patched(0x25, 0x4900, 4), true},
         {"text", QByteArray("naam;adres\r\n").repeated(200), true},
         {"missing memo file", whole, false},
     };
