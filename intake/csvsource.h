@@ -83,6 +83,8 @@ private:
     TextEncoding m_encoding = TextEncoding::Utf8;
     int m_bomLength = 0;
     QStringDecoder m_decoder;
+    QByteArray m_tail;         // the last bytes read, to tell a character cut off at the end
+    bool m_cutOff = false;     // the file ended inside a UTF-8 character
     QString m_buffer;
     qsizetype m_start = 0;
     bool m_eof = false;

@@ -215,3 +215,39 @@ TEST_F(CsvFileTest, HeaderOnlyHasFieldsAndNoRecords)
     EXPECT_EQ(source.RecordCount(), 0);
     EXPECT_TRUE(ReadAll(source).isEmpty());
 }
+
+TEST_F(CsvFileTest, TheRecordsCountedAreTheRecordsRead)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList lastRecord;
+    } cases[] = {
+        // The file ends inside a UTF-8 character: not UTF-8, the byte is "Þ", not dropped.
+        {"cut-off character at the end", "a;b\r\nx;y\r\n\xDE", {"\u00DE", ""}},
+        {"cut-off character after text", "a;b\r\nx;caf\xC3", {"x", "caf\u00C3"}},
+        // A line of a no-break space is no blank line in either encoding.
+        {"no-break space alone", "a;b\r\ncaf\xE9;1\r\n\xA0\r\n", {"\u00A0", ""}},
+        {"the fuzzer's finding", "\"a\n\"1\xB3jips;2\";\"(x\r\ny\"\n\r\ny\"\n\xDE", {"\u00DE"}},
+    };
+    for (const auto& c : cases) {
+        CsvOptions options;
+        options.qualifier = u'\'';
+        TCsvSource source(Write(c.bytes), options);
+        QString error;
+        ASSERT_TRUE(source.Open(&error)) << c.name << error.toStdString();
+        EXPECT_EQ(source.Encoding(), TextEncoding::Windows1252) << c.name;
+        QVariantList values;
+        QStringList last;
+        qint64 records = 0;
+        while (source.Next(&values)) {
+            ++records;
+            last.clear();
+            for (const QVariant& value : values)
+                last.append(value.toString());
+        }
+        EXPECT_EQ(records, source.RecordCount()) << c.name;
+        EXPECT_EQ(last, c.lastRecord) << c.name;
+    }
+}
