@@ -3,6 +3,8 @@
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kChunkSize = 256 * 1024;
@@ -54,6 +56,28 @@ void WalkFields(QStringView text, QChar separator, QChar qualifier, OnSeparator 
     }
 }
 
+// Whether UTF-8 bytes end inside a character: a decoder keeps such a start back, waiting for
+// the rest, and would drop it silently at the end of the file.
+bool EndsInsideUtf8Character(const QByteArray& bytes)
+{
+    for (qsizetype back = 1; back <= qMin<qsizetype>(4, bytes.size()); ++back) {
+        const auto c = uchar(bytes.at(bytes.size() - back));
+        if ((c & 0xC0) == 0x80)
+            continue;                       // a continuation byte: look further back
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back;
+    }
+    return false;
+}
+
+// Blank lines hold no record. Only ASCII blanks count, so the test gives the same answer
+// whichever encoding the file is read in.
+bool IsBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v'; });
+}
+
 } // namespace
 
 QList<QChar> CsvSeparators()
@@ -66,18 +90,22 @@ CsvOptions GuessCsvOptions(const QStringList& firstLines)
     const auto line = [&](int i) { return i < firstLines.size() ? firstLines.at(i) : QString(); };
     CsvOptions options;
     const QString first = line(0);
-    if (first.contains(u'"'))
-        options.qualifier = u'"';
-    else if (first.contains(u'\''))
-        options.qualifier = u'\'';
-    else
-        options.qualifier = QChar();
+    // A spreadsheet quotes only the fields that need it, often none on the header line: the
+    // double quote unless line 1 speaks for the single one. Only a field that starts with the
+    // qualifier is qualified, so a file without any reads the same.
+    options.qualifier = !first.contains(u'"') && first.contains(u'\'') ? QChar(u'\'') : QChar(u'"');
+    // Separators inside qualified fields do not count, as when the records are split.
+    const auto count = [&](QChar separator, const QString& text) {
+        int n = 0;
+        WalkFields(text, separator, options.qualifier, [&n](qsizetype) { ++n; });
+        return n;
+    };
     options.separator = u' ';
     for (const QChar candidate : CsvSeparators()) {
         if (candidate == u' ')
             break;
-        const int count = CountChar(candidate, first);
-        if (count > 1 && CountChar(candidate, line(1)) == count && CountChar(candidate, line(2)) == count) {
+        const int n = count(candidate, first);
+        if (n > 1 && count(candidate, line(1)) == n && count(candidate, line(2)) == n) {
             options.separator = candidate;
             break;
         }
@@ -242,7 +270,7 @@ bool TCsvSource::Open(QString* error)
         ++records;
     if (!m_error.isEmpty())
         return fail(m_error);
-    if (m_bomLength == 0 && m_decoder.hasError())
+    if (m_bomLength == 0 && (m_decoder.hasError() || m_cutOff))
         m_encoding = TextEncoding::Windows1252;
 
     if (!Rewind() || !ReadRecord(&record))
@@ -260,6 +288,8 @@ bool TCsvSource::Rewind()
 {
     m_decoder = DecoderFor(m_encoding);
     m_buffer.clear();
+    m_tail.clear();
+    m_cutOff = false;
     m_start = 0;
     m_eof = false;
     m_line = 1;
@@ -273,8 +303,16 @@ bool TCsvSource::Refill()
         const QByteArray chunk = m_file.read(kChunkSize);
         if (chunk.isEmpty()) {
             m_eof = true;
+            // What a cut-off character leaves counts as one character, as in every other
+            // encoding, so the records counted are the records read.
+            if (m_encoding == TextEncoding::Utf8 && EndsInsideUtf8Character(m_tail)) {
+                m_cutOff = true;
+                m_buffer.append(QChar(QChar::ReplacementCharacter));
+                return true;
+            }
             return false;
         }
+        m_tail = QByteArray(m_tail + chunk).right(4);
         const QString text = m_decoder.decode(chunk);
         if (!text.isEmpty()) {
             m_buffer.append(text);
@@ -348,7 +386,7 @@ bool TCsvSource::ReadRecord(QString* record)
         qsizetype length = end - start;
         if (length > 0 && m_buffer.at(start + length - 1) == u'\r')
             --length;
-        const bool blank = QStringView(m_buffer).mid(start, length).trimmed().isEmpty();
+        const bool blank = IsBlank(QStringView(m_buffer).mid(start, length));
         if (!blank && record)
             *record = m_buffer.mid(start, length);
         if (m_start > kCompactAfter) {

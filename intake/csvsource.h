@@ -23,9 +23,10 @@ struct CsvOptions
 // The separators the wizard offers, in the order the guess tries them (the blank last).
 QList<QChar> CsvSeparators();
 
-// The guess from the file's first lines (a missing line counts as empty): the double quote when
-// line 1 has one, else the single quote when it has one, else none; the first separator that
-// occurs more than once in line 1 and equally often in lines 2 and 3, else the blank.
+// The guess from the file's first lines (a missing line counts as empty): the single quote when
+// line 1 has one and no double quote, else the double quote; the first separator that occurs
+// (outside qualified fields) more than once in line 1 and equally often in lines 2 and 3, else
+// the blank.
 CsvOptions GuessCsvOptions(const QStringList& firstLines);
 
 // The pieces of one record, qualifiers removed and doubled ones made single; "<br>" is left
@@ -82,6 +83,8 @@ private:
     TextEncoding m_encoding = TextEncoding::Utf8;
     int m_bomLength = 0;
     QStringDecoder m_decoder;
+    QByteArray m_tail;         // the last bytes read, to tell a character cut off at the end
+    bool m_cutOff = false;     // the file ended inside a UTF-8 character
     QString m_buffer;
     qsizetype m_start = 0;
     bool m_eof = false;

@@ -1,5 +1,6 @@
 #include "intake/delimited.h"
 
+#include "data/engine/schema.h"
 #include "foundation/homefolder.h"
 #include "foundation/progress.h"
 #include "foundation/textfile.h"
@@ -72,4 +73,14 @@ QString DelimitedOutputFile(bool tableSource, const QString& administrationName,
     if (!IsSafeAdministrationName(administrationName))
         return {};
     return DataFolder() + administrationName + QStringLiteral("/import.txt");
+}
+
+QList<int> DelimitedFields(const QList<int>& sourceTypes, bool tableSource)
+{
+    static const QList<int> written = {dtText, dtInteger, dtBoolean, dtFloat, dtMoney, dtDate, dtTime};
+    QList<int> fields;
+    for (int i = 0; i < sourceTypes.size(); ++i)
+        if (!tableSource || written.contains(sourceTypes.at(i)))
+            fields.append(i);
+    return fields;
 }

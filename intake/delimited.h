@@ -26,6 +26,10 @@ struct DelimitedOutcome
 DelimitedOutcome WriteDelimited(TImportSource& source, const QList<int>& fields, const QString& file,
                                 const QString& caption);
 
+// The source fields the delimited mode offers (indexes, in order): every field of a text file;
+// of a table only text, integer, yes/no, number, money, date and time fields.
+QList<int> DelimitedFields(const QList<int>& sourceTypes, bool tableSource);
+
 // Where a delimited text goes: the administration's folder for a text source, named by the
 // administration (checked, so the name cannot lead out of the data folder); the given folder
 // for a table. Empty when the name is refused.

@@ -241,20 +241,25 @@ void TImportRun::Log(RunState& state, const QString& column, const QVariant& val
     m_log.append({state.row, column, value.toString(), reason});
 }
 
-QString TImportRun::Currency(const RunState& state, const QString& text)
+QString ResolveCurrency(const QString& text, const QStringList& known, QHash<QString, QString>* choices,
+                        const CurrencyChooser& chooser)
 {
     const QString code = NormalizedCurrencyCode(text);
-    const QStringList known = state.rates.KnownCodes();
     if (known.contains(code))
         return code;
-    auto choice = m_currencyChoices.constFind(code);
-    if (choice != m_currencyChoices.constEnd())
+    auto choice = choices->constFind(code);
+    if (choice != choices->constEnd())
         return *choice;
-    QString chosen = m_chooser ? m_chooser(code, known) : QString();
+    QString chosen = chooser ? chooser(code, known) : QString();
     if (!known.contains(chosen))
         chosen = QStringLiteral("BEF");
-    m_currencyChoices.insert(code, chosen);
+    choices->insert(code, chosen);
     return chosen;
+}
+
+QString TImportRun::Currency(const RunState& state, const QString& text)
+{
+    return ResolveCurrency(text, state.rates.KnownCodes(), &m_currencyChoices, m_chooser);
 }
 
 void TImportRun::Store(RunState& state, QVariantList* row, int column, const QVariant& raw)

@@ -50,6 +50,12 @@ using DuplicateResolver = std::function<DuplicateAction(QList<DuplicateRow>* row
 // Asked once per unknown currency code and run: the known code to use instead.
 using CurrencyChooser = std::function<QString(const QString& code, const QStringList& known)>;
 
+// The currency rule: the code as spelled by the rule when it is among the known codes, else
+// what the chooser picked for it earlier in the run (choices), else asked once; no usable
+// pick gives "BEF".
+QString ResolveCurrency(const QString& text, const QStringList& known, QHash<QString, QString>* choices,
+                        const CurrencyChooser& chooser);
+
 struct ImportPlan
 {
     QString table;

@@ -19,6 +19,53 @@ QList<LinkRow> InitialLinkRows(const QList<TargetField>& linkable, const QString
     return rows;
 }
 
+bool IsPredecessorClientFile(const QStringList& sourceNames)
+{
+    return sourceNames.size() >= 3 && sourceNames.at(2).compare(QStringLiteral("CONADRESS"), Qt::CaseInsensitive) == 0;
+}
+
+QList<LinkRow> PredecessorLinkRows(const QList<TargetField>& linkable, const QStringList& sourceNames)
+{
+    static const struct
+    {
+        const char* target;
+        const char* a;
+        const char* b;
+    } mapping[] = {
+        {"company", "FIRMNAME", ""},     {"name", "CONNAME", ""},
+        {"address", "FIRMADRESS", "CONADRESS"}, {"zip", "FIRMZIP", "CONZIP"},
+        {"place", "FIRMCITY", "CONCITY"}, {"telephone private", "TELEPHONE", ""},
+        {"fax", "FAX", ""},              {"vatnumber", "VATNUMBER", ""},
+        {"creatingdate", "FIRMDATE", ""}, {"COMMENT1", "COMMENT1", ""},
+        {"COMMENT2", "COMMENT2", ""},    {"EXTRA1", "EXTRA1", ""},
+        {"EXTRA2", "EXTRA2", ""},        {"C_DISCOUNT", "KORTING", ""},
+        {"oldnumber", "NUMBER", ""},     {"P_CODE", "PROCODE", ""},
+        {"P_name", "PRODESCRIP", ""},    {"P_Amount", "PROAMOUNT", ""},
+        {"P_VAT", "PROVAT", ""},         {"P_QUANTITY", "PROINSTOCK", ""},
+        {"P_MINIMUM", "PROMINIMUM", ""}, {"P_DISCOUNT", "PROREDUCT", ""},
+        {"P_SUPPLIER", "PROLEVER", ""},  {"P_SPRICE", "PROPRICE", ""},
+    };
+    // The source's own spelling of a mapped name, empty when it lacks the field.
+    const auto sourceName = [&](const char* name) {
+        for (const QString& candidate : sourceNames)
+            if (candidate.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return candidate;
+        return QString();
+    };
+    QList<LinkRow> rows;
+    for (const TargetField& field : linkable) {
+        LinkRow row{field, {}, {}};
+        for (const auto& m : mapping)
+            if (field.name.compare(QLatin1String(m.target), Qt::CaseInsensitive) == 0) {
+                row.a = sourceName(m.a);
+                row.b = *m.b ? sourceName(m.b) : QString();
+                break;
+            }
+        rows.append(row);
+    }
+    return rows;
+}
+
 bool AcceptsLinkB(const LinkRow& row)
 {
     return row.field.type == dtText || row.field.type == dtMemo;

@@ -19,6 +19,13 @@ struct LinkRow
 // name (case ignored).
 QList<LinkRow> InitialLinkRows(const QList<TargetField>& linkable, const QStringList& sourceNames);
 
+// Whether a table is the predecessor's client file: its third field is CONADRESS.
+bool IsPredecessorClientFile(const QStringList& sourceNames);
+
+// The rows with the predecessor's client and product mappings as their links (rows of target
+// fields the mapping does not name stay empty; a source field the table lacks is left out).
+QList<LinkRow> PredecessorLinkRows(const QList<TargetField>& linkable, const QStringList& sourceNames);
+
 // Whether column 3 (link B) can be edited in a row: text and memo rows only.
 bool AcceptsLinkB(const LinkRow& row);
 

@@ -97,7 +97,8 @@ QString Folder(const char* utf8)
 
 extern "C" {
 
-INTAKE_EXPORT int ImportIt(const char* targetTable, const char*, const char*, int, const char* administrationFolder)
+INTAKE_EXPORT int ImportIt(const char* targetTable, const char* productsTable, const char*, int offerPredecessor,
+                           const char* administrationFolder)
 {
     return Guarded([&] {
         const QString folder = Folder(administrationFolder);
@@ -113,6 +114,9 @@ INTAKE_EXPORT int ImportIt(const char* targetTable, const char*, const char*, in
             return -1;
         }
         TformImport wizard(db.get(), table, folder, QApplication::activeWindow());
+        const QString products = Text(productsTable);
+        if (offerPredecessor && IsValidColumnName(products))
+            wizard.OfferPredecessor(products);
         wizard.exec();
         return wizard.ImportResult();
     });

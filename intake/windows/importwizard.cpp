@@ -1,10 +1,14 @@
 #include "intake/windows/importwizard.h"
 
+#include "data/columnops.h"
 #include "data/engine/schema.h"
+#include "foundation/files.h"
+#include "intake/dbfsource.h"
 #include "foundation/messages.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
-#include "intake/dbfsource.h"
+#include "intake/predecessor.h"
+#include "intake/tablesource.h"
 #include "intake/delimited.h"
 #include "intake/importrun.h"
 #include "intake/windows/currencydialog.h"
@@ -13,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -33,7 +38,7 @@
 
 namespace {
 
-enum Page { SourcePage = 0, LinkPage = 1, DuplicatePage = 2 };
+enum Page { SourcePage = 0, LinkPage = 1, DuplicatePage = 2, PredecessorPage = 3 };
 constexpr int kLinkA = 2;
 constexpr int kLinkB = 3;
 // The part of a link cell at its right edge that opens the drop-down.
@@ -72,6 +77,7 @@ void TformImport::Build(bool delimited)
     m_pages->addWidget(BuildSourcePage());
     m_pages->addWidget(BuildLinkPage());
     m_pages->addWidget(BuildDuplicatePage());
+    m_pages->addWidget(BuildPredecessorPage());
     layout->addWidget(m_pages);
 
     auto* buttons = new QHBoxLayout;
@@ -116,13 +122,17 @@ QWidget* TformImport::BuildSourcePage()
     fileRow->addWidget(m_file);
     fileRow->addWidget(browse);
     layout->addLayout(fileRow);
-    m_table = new QRadioButton(Translate(NL("Dbase tabel")), page);
+    m_table = new QRadioButton(Translate(NL("Dbase/Paradox tabel")), page);
     m_table->setObjectName(QStringLiteral("rbTable"));
     m_csv = new QRadioButton(Translate(NL("CSV")), page);
     m_csv->setObjectName(QStringLiteral("rbCSV"));
     m_csv->setChecked(true);
+    m_predecessor = new QRadioButton(Translate(NL("Tessaro administratie")), page);
+    m_predecessor->setObjectName(QStringLiteral("rb_OVRAimport"));
+    m_predecessor->hide();
     layout->addWidget(m_table);
     layout->addWidget(m_csv);
+    layout->addWidget(m_predecessor);
 
     auto* options = new QGroupBox(page);
     auto* grid = new QHBoxLayout(options);
@@ -144,6 +154,10 @@ QWidget* TformImport::BuildSourcePage()
     m_header->setObjectName(QStringLiteral("cbFieldNames"));
     m_header->setChecked(true);
     layout->addWidget(m_header);
+    m_invoicesOnly = new QCheckBox(Translate(NL("Alleen Facturatiejaren")), page);
+    m_invoicesOnly->setObjectName(QStringLiteral("cbOnlyInvoices"));
+    m_invoicesOnly->hide();
+    layout->addWidget(m_invoicesOnly);
     m_preview = new QPlainTextEdit(page);
     m_preview->setObjectName(QStringLiteral("memoPreview"));
     m_preview->setReadOnly(true);
@@ -151,9 +165,19 @@ QWidget* TformImport::BuildSourcePage()
     layout->addWidget(m_preview);
 
     connect(m_file, &QLineEdit::textChanged, this, [this] { UpdatePreview(); });
-    connect(m_table, &QRadioButton::toggled, options, [options](bool table) { options->setEnabled(!table); });
+    connect(m_csv, &QRadioButton::toggled, options, &QWidget::setEnabled);
+    connect(m_predecessor, &QRadioButton::toggled, this, [this](bool chosen) {
+        m_invoicesOnly->setVisible(chosen);
+        m_header->setVisible(!chosen);
+        // The predecessor's own place under the emulator's C: drive.
+        const QString clients = FindFileCaseInsensitive(PredecessorDefaultFolder() + QStringLiteral("clients.dbf"));
+        if (chosen && QFileInfo::exists(clients))
+            m_file->setText(clients);
+    });
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString filter = TableKind() ? QStringLiteral("Dbase (*.dbf)") : QString();
+        const QString filter = PredecessorKind() ? Translate(NL("Tessaro Klantenbestand")) + QStringLiteral(" (clients.dbf)")
+                               : TableKind()     ? QStringLiteral("Dbase (*.dbf);;Paradox (*.db)")
+                                                 : QString();
         const QString file = QFileDialog::getOpenFileName(this, Translate(NL("Import")), m_file->text(), filter);
         if (!file.isEmpty())
             SetSourceFile(file);
@@ -204,9 +228,94 @@ QWidget* TformImport::BuildDuplicatePage()
     return page;
 }
 
+QWidget* TformImport::BuildPredecessorPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("ovra"));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(Translate(NL("Te importeren facturatiejaren:")), page));
+    m_invoiceFiles = new QListWidget(page);
+    m_invoiceFiles->setObjectName(QStringLiteral("clbInvoiceFiles"));
+    layout->addWidget(m_invoiceFiles);
+    auto* buttons = new QHBoxLayout;
+    auto* add = new QPushButton(Translate(NL("Bestanden toevoegen")), page);
+    add->setObjectName(QStringLiteral("btnAddFiles"));
+    auto* clear = new QPushButton(Translate(NL("Wissen")), page);
+    clear->setObjectName(QStringLiteral("btnClearFiles"));
+    for (QPushButton* button : {add, clear}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, [this] {
+        const QStringList files = QFileDialog::getOpenFileNames(
+            this, Translate(NL("Import")), QFileInfo(m_file->text()).path(),
+            Translate(NL("Tessaro bestanden")) + QStringLiteral(" (inv*.dbf inv*.DBF)"));
+        AddInvoiceFiles(files, false);
+    });
+    connect(clear, &QPushButton::clicked, m_invoiceFiles, &QListWidget::clear);
+    return page;
+}
+
 void TformImport::SetSourceFile(const QString& file)
 {
     m_file->setText(file);
+}
+
+void TformImport::OfferPredecessor(const QString& productsTable)
+{
+    m_productsTable = productsTable;
+    m_predecessor->show();
+}
+
+bool TformImport::PredecessorKind() const
+{
+    return m_predecessor->isChecked();
+}
+
+void TformImport::AddInvoiceFiles(const QStringList& files, bool checked)
+{
+    for (const QString& file : files) {
+        if (!m_invoiceFiles->findItems(file, Qt::MatchExactly).isEmpty())
+            continue;
+        auto* item = new QListWidgetItem(file, m_invoiceFiles);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+bool TformImport::OpenPredecessor()
+{
+    const QString file = m_file->text();
+    TDbfSource clients(file);
+    QString error;
+    if (!clients.Open(&error)) {
+        ShowNotice(error, false);
+        return false;
+    }
+    // Invoices find their client by the old client number, which the contacts keep in a
+    // field of their own.
+    const bool hasOldNumber = std::any_of(m_fields.cbegin(), m_fields.cend(), [](const TargetField& field) {
+        return field.name.compare(QStringLiteral("oldnumber"), Qt::CaseInsensitive) == 0;
+    });
+    if (!hasOldNumber) {
+        if (Ask(NL("De facturen vinden hun klant via het veld <oldnumber>, dat de contacten nog niet hebben. "
+                   "Wilt u dat veld toevoegen?")) != AskFirst)
+            return false;
+        if (!AddColumn(m_tableName, QStringLiteral("oldnumber"), false, m_folder, dtText, 20, 0)) {
+            ShowNotice(NL("Het veld <oldnumber> kon niet worden toegevoegd"));
+            return false;
+        }
+        m_fields = TargetFieldsOf(*m_db, m_tableName);
+    }
+    m_invoiceFiles->clear();
+    QStringList invoices;
+    const QDir folder = QFileInfo(file).dir();
+    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("inv*.dbf")}, QDir::Files, QDir::Name))
+        invoices.append(info.absoluteFilePath());
+    AddInvoiceFiles(invoices, true);
+    return true;
 }
 
 bool TformImport::TableKind() const
@@ -216,7 +325,12 @@ bool TformImport::TableKind() const
 
 void TformImport::UpdatePreview()
 {
-    if (m_file->text().endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive))
+    const QString file = m_file->text();
+    if (PredecessorKind()) {
+        m_preview->clear();
+        return;
+    }
+    if (file.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive) || file.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
         m_table->setChecked(true);
     else if (!m_file->text().isEmpty())
         m_csv->setChecked(true);
@@ -259,8 +373,7 @@ std::unique_ptr<TImportSource> TformImport::MakeSource()
 {
     QString error;
     if (TableKind()) {
-        auto table = std::make_unique<TDbfSource>(m_file->text());
-        if (table->Open(&error))
+        if (auto table = OpenTableSource(m_file->text(), &error))
             return table;
     } else {
         auto text = std::make_unique<TCsvSource>(m_file->text(), Options());
@@ -286,12 +399,16 @@ void TformImport::FillLinkGrid()
 {
     m_links->clear();
     if (m_delimited) {
-        m_use = QList<bool>(m_sourceNames.size(), true);
+        m_offered = DelimitedFields(m_sourceTypes, TableKind());
+        m_use = QList<bool>(m_offered.size(), true);
         m_links->setColumnCount(3);
         m_links->setHorizontalHeaderLabels({Translate(NL("Veld")), Translate(NL("Veldtype")), Translate(NL("Gebruiken"))});
-        m_links->setRowCount(int(m_sourceNames.size()));
+        m_links->setRowCount(int(m_offered.size()));
     } else {
-        m_rows = InitialLinkRows(LinkableFields(m_fields), m_sourceNames);
+        // The predecessor's client file brings its own links.
+        m_rows = TableKind() && IsPredecessorClientFile(m_sourceNames)
+                     ? PredecessorLinkRows(LinkableFields(m_fields), m_sourceNames)
+                     : InitialLinkRows(LinkableFields(m_fields), m_sourceNames);
         m_links->setColumnCount(4);
         m_links->setHorizontalHeaderLabels({Translate(NL("Bronveld")), Translate(NL("Veldtype")),
                                             Translate(NL("Koppeling A")), Translate(NL("Koppeling B"))});
@@ -308,7 +425,7 @@ void TformImport::ShowRow(int row)
 {
     QStringList texts;
     if (m_delimited)
-        texts = {m_sourceNames.at(row), QStringLiteral("1"), m_use.at(row) ? Translate(NL("Ja")) : Translate(NL("Nee"))};
+        texts = {m_sourceNames.at(m_offered.at(row)), QStringLiteral("1"), m_use.at(row) ? Translate(NL("Ja")) : Translate(NL("Nee"))};
     else
         texts = {Translate(m_rows.at(row).field.name), TypeCaption(m_rows.at(row).field.type), m_rows.at(row).a,
                  m_rows.at(row).b};
@@ -427,6 +544,11 @@ void TformImport::Next()
 {
     switch (m_pages->currentIndex()) {
     case SourcePage:
+        if (PredecessorKind()) {
+            if (OpenPredecessor())
+                ShowPage(PredecessorPage);
+            return;
+        }
         if (!OpenSource())
             return;
         FillLinkGrid();
@@ -456,6 +578,9 @@ void TformImport::Next()
     case DuplicatePage:
         RunImport();
         return;
+    case PredecessorPage:
+        RunPredecessor();
+        return;
     default:
         return;
     }
@@ -463,7 +588,9 @@ void TformImport::Next()
 
 void TformImport::Previous()
 {
-    if (m_pages->currentIndex() > SourcePage)
+    if (m_pages->currentIndex() == PredecessorPage)
+        ShowPage(SourcePage);
+    else if (m_pages->currentIndex() > SourcePage)
         ShowPage(m_pages->currentIndex() - 1);
 }
 
@@ -504,7 +631,7 @@ void TformImport::RunDelimited()
     QList<int> fields;
     for (int i = 0; i < m_use.size(); ++i)
         if (m_use.at(i))
-            fields.append(i);
+            fields.append(m_offered.at(i));
     const DelimitedOutcome outcome =
         WriteDelimited(*source, fields, output, Translate(NL("Importeren vanuit ")) + QFileInfo(file).fileName());
     if (!outcome.ok) {
@@ -513,6 +640,37 @@ void TformImport::RunDelimited()
     }
     m_result = outcome.lines;
     QDialog::accept();
+}
+
+void TformImport::RunPredecessor()
+{
+    PredecessorRequest request;
+    request.clientFile = m_file->text();
+    request.invoicesOnly = m_invoicesOnly->isChecked();
+    request.contactsTable = m_tableName;
+    request.productsTable = m_productsTable;
+    for (int i = 0; i < m_invoiceFiles->count(); ++i) {
+        const QListWidgetItem* item = m_invoiceFiles->item(i);
+        if (item->checkState() == Qt::Checked && (item->flags() & Qt::ItemIsEnabled))
+            request.invoiceFiles.append(item->text());
+    }
+    if (request.invoicesOnly && request.invoiceFiles.isEmpty()) {
+        ShowNotice(NL("Er zijn geen bestanden gekozen"));
+        return;
+    }
+    TPredecessorImport run(*m_db, m_folder);
+    run.SetCurrencyChooser(
+        [this](const QString& code, const QStringList& known) { return TfrmMuntDlg::Choose(code, known, this); });
+    const PredecessorOutcome outcome = run.Run(request);
+    // A converted file is greyed, so a second run does not take it again.
+    for (int i = 0; i < m_invoiceFiles->count(); ++i) {
+        QListWidgetItem* item = m_invoiceFiles->item(i);
+        if (outcome.convertedFiles.contains(item->text()))
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+    m_result = outcome.ok ? outcome.contacts + outcome.products + outcome.invoices : 0;
+    QDialog::accept();
+    ShowNotice(PredecessorOutcomeMessage(outcome), false);
 }
 
 void TformImport::reject()

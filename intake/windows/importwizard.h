@@ -38,6 +38,10 @@ public:
     // The source file, as the browse button sets it.
     void SetSourceFile(const QString& file);
 
+    // Offers the predecessor's administration as a source kind; its products go into
+    // productsTable.
+    void OfferPredecessor(const QString& productsTable);
+
     // The link cell's drop-down, while it is open (tests reach it through this).
     QListWidget* DropDown() const { return m_dropDown; }
 
@@ -50,6 +54,13 @@ private:
     QWidget* BuildSourcePage();
     QWidget* BuildLinkPage();
     QWidget* BuildDuplicatePage();
+    QWidget* BuildPredecessorPage();
+    bool PredecessorKind() const;
+    // From page 0 to page 3: the client file checked, the old-number field there, the
+    // invoice files of its folder listed.
+    bool OpenPredecessor();
+    void AddInvoiceFiles(const QStringList& files, bool checked);
+    void RunPredecessor();
     void UpdatePreview();
     CsvOptions Options() const;
     void Next();
@@ -79,7 +90,8 @@ private:
     QList<int> m_sourceTypes;
     qint64 m_sourceRecords = 0;
     QList<LinkRow> m_rows;     // import: the link rows
-    QList<bool> m_use;         // delimited: per source field, written or not
+    QList<int> m_offered;      // delimited: the source fields in the grid, by row
+    QList<bool> m_use;         // delimited: per row, written or not
 
     QStackedWidget* m_pages = nullptr;
     QLineEdit* m_file = nullptr;
@@ -95,6 +107,10 @@ private:
     QPushButton* m_previous = nullptr;
     QPushButton* m_next = nullptr;
     QListWidget* m_dropDown = nullptr;
+    QString m_productsTable;
+    QRadioButton* m_predecessor = nullptr;
+    QCheckBox* m_invoicesOnly = nullptr;
+    QListWidget* m_invoiceFiles = nullptr;
     int m_dropRow = -1;
     int m_dropColumn = -1;
 };

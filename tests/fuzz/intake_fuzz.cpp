@@ -7,14 +7,18 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-void Check(bool condition)
+// Names the broken rule before stopping, so a finding says what went wrong.
+void Check(bool condition, const char* rule)
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "intake_fuzz: %s\n", rule);
         std::abort();
+    }
 }
 
 const QString& File()
@@ -45,20 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The pieces of any text: as many as the separators counted outside qualified fields, + 1.
     const QString text = QString::fromUtf8(bytes);
     const QStringList pieces = SplitCsvRecord(text, options.separator, options.qualifier);
-    Check(!pieces.isEmpty());
+    Check(!pieces.isEmpty(), "a text splits into at least one piece");
     GuessCsvOptions(PreviewCsvLines(File()));
 
     TCsvSource source(File(), options);
     if (!source.Open(nullptr))
         return 0;
     const qsizetype fields = source.FieldNames().size();
-    Check(fields > 0);
+    Check(fields > 0, "an opened file has fields");
     QVariantList values;
     qint64 records = 0;
     while (source.Next(&values)) {
-        Check(values.size() == fields);
+        Check(values.size() == fields, "every record has the field count");
         ++records;
     }
-    Check(records == source.RecordCount());
+    Check(records == source.RecordCount(), "the records read are the records counted");
     return 0;
 }

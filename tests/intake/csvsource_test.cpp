@@ -32,14 +32,17 @@ TEST(CsvGuess, SeparatorAndQualifierFromTheFirstLines)
         QChar qualifier;
     } cases[] = {
         // four ";" and two "," on every line: the ";" comes first in the list
-        {{"a;b,c;d;e,f;g", "1;2,3;4;5,6;7", "x;y,z;u;v,w;q"}, u';', QChar()},
+        {{"a;b,c;d;e,f;g", "1;2,3;4;5,6;7", "x;y,z;u;v,w;q"}, u';', u'"'},
         {{"\"a\",\"b\",\"c\"", "1,2,3", "4,5,6"}, u',', u'"'},
         {{"'a'|'b'|'c'", "1|2|3", "4|5|6"}, u'|', u'\''},
         // once on line 1 is not enough; unequal counts on line 2 rule a candidate out
-        {{"a;b", "1;2", "3;4"}, u' ', QChar()},
-        {{"a;b;c#d#e", "1;2#3#4", "x;y;z#1#2"}, u'#', QChar()},
+        {{"a;b", "1;2", "3;4"}, u' ', u'"'},
+        {{"a;b;c#d#e", "1;2#3#4", "x;y;z#1#2"}, u'#', u'"'},
         // a missing line counts as empty, so nothing fits
-        {{"a;b;c"}, u' ', QChar()},
+        {{"a;b;c"}, u' ', u'"'},
+        // a spreadsheet's export: no quote on the header, a quoted separator further down
+        {{"naam;straat;plaats", "Peeters;\"Kerkstraat 1; bus 3\";Gent", "Claes;Markt 2;Brugge"}, u';', u'"'},
+        {{"naam;firma;plaats", "Claes;\"Caf\u00e9 \"\"De Zwaan\"\"\";Gent", "Peeters;x;y"}, u';', u'"'},
     };
     for (const auto& c : cases) {
         const CsvOptions guess = GuessCsvOptions(c.lines);
@@ -211,4 +214,40 @@ TEST_F(CsvFileTest, HeaderOnlyHasFieldsAndNoRecords)
     ASSERT_TRUE(source.Open(nullptr));
     EXPECT_EQ(source.RecordCount(), 0);
     EXPECT_TRUE(ReadAll(source).isEmpty());
+}
+
+TEST_F(CsvFileTest, TheRecordsCountedAreTheRecordsRead)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList lastRecord;
+    } cases[] = {
+        // The file ends inside a UTF-8 character: not UTF-8, the byte is "Þ", not dropped.
+        {"cut-off character at the end", "a;b\r\nx;y\r\n\xDE", {"\u00DE", ""}},
+        {"cut-off character after text", "a;b\r\nx;caf\xC3", {"x", "caf\u00C3"}},
+        // A line of a no-break space is no blank line in either encoding.
+        {"no-break space alone", "a;b\r\ncaf\xE9;1\r\n\xA0\r\n", {"\u00A0", ""}},
+        {"the fuzzer's finding", "\"a\n\"1\xB3jips;2\";\"(x\r\ny\"\n\r\ny\"\n\xDE", {"\u00DE"}},
+    };
+    for (const auto& c : cases) {
+        CsvOptions options;
+        options.qualifier = u'\'';
+        TCsvSource source(Write(c.bytes), options);
+        QString error;
+        ASSERT_TRUE(source.Open(&error)) << c.name << error.toStdString();
+        EXPECT_EQ(source.Encoding(), TextEncoding::Windows1252) << c.name;
+        QVariantList values;
+        QStringList last;
+        qint64 records = 0;
+        while (source.Next(&values)) {
+            ++records;
+            last.clear();
+            for (const QVariant& value : values)
+                last.append(value.toString());
+        }
+        EXPECT_EQ(records, source.RecordCount()) << c.name;
+        EXPECT_EQ(last, c.lastRecord) << c.name;
+    }
 }

@@ -4,6 +4,7 @@
 #include "intake/importvalues.h"
 
 #include "common/testfolder.h"
+#include "data/engine/schema.h"
 #include "foundation/homefolder.h"
 
 #include <gtest/gtest.h>
@@ -49,4 +50,22 @@ TEST(Delimited, TheAdministrationNameIsChecked)
     EXPECT_EQ(DelimitedOutputFile(true, QStringLiteral("../x"), QStringLiteral("/tmp/out")),
               QStringLiteral("/tmp/out/import.txt"));
     SetProgramFolder(QString());
+}
+
+TEST(Delimited, TablesOfferOnlyFieldsWithAText)
+{
+    const QList<int> types = {dtText, dtMemo, dtInteger, dtGraphic, dtBoolean, dtFloat, dtBlob,
+                              dtMoney, dtDate, dtTime, dtAutoInc};
+    const struct
+    {
+        const char* name;
+        bool tableSource;
+        QList<int> offered;
+    } cases[] = {
+        {"table: no memo, picture, blob or counter", true, {0, 2, 4, 5, 7, 8, 9}},
+        {"text file: every field", false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DelimitedFields(types, c.tableSource), c.offered) << c.name;
+    EXPECT_TRUE(DelimitedFields({}, true).isEmpty());
 }

@@ -1,4 +1,6 @@
+#include "dbf_writer.h"
 #include "intake_fixture.h"
+#include "paradox_writer.h"
 #include "wizard_helpers.h"
 
 #include "intake/windows/duplicatedialog.h"
@@ -6,6 +8,7 @@
 #include "foundation/widgets/progressdlg.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -297,4 +300,79 @@ TEST_F(WizardTest, DelimitedModeWritesTheChosenFields)
     QFile out(Folder(QStringLiteral("Test")) + QStringLiteral("import.txt"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), QByteArray("Peeters|twee<br>regels \xA6 x|\r\nClaes||\r\n"));
+}
+
+TEST_F(WizardTest, DelimitedModeOffersATablesFieldsWithAText)
+{
+    // A Paradox table whose memo and picture cannot stand on a line.
+    const QString file = tmp.path() + QStringLiteral("oud.db");
+    ASSERT_TRUE(WriteParadoxTable(file,
+                                  {{"NAAM", pxfAlpha, 20}, {"NOTA", pxfMemoBLOb, 11}, {"BEDRAG", pxfCurrency, 8},
+                                   {"FOTO", pxfGraphic, 10}, {"SINDS", pxfDate, 4}},
+                                  {{QStringLiteral("Peeters"), QStringLiteral("nota"), 12.5, QVariant(), QDate(2001, 2, 3)}}));
+    const QString out = tmp.path() + QStringLiteral("uit");
+    ASSERT_TRUE(QDir().mkpath(out));
+    wizard = std::make_unique<TformImport>(QStringLiteral("Test"), out);
+    wizard->show();
+    wizard->SetSourceFile(file);
+    EXPECT_TRUE(Find<QRadioButton>("rbTable")->isChecked());
+    Click("btnNext");
+    ASSERT_EQ(Page(), 1) << messages.join(u'\n').toStdString();
+    QTableWidget* grid = Find<QTableWidget>("sgLinks");
+    QStringList rows;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        rows.append(grid->item(row, 0)->text());
+    EXPECT_EQ(rows, QStringList({"NAAM", "BEDRAG", "SINDS"}));
+    Click("btnNext");
+    EXPECT_EQ(wizard->ImportResult(), 1);
+    QFile written(out + QStringLiteral("/import.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("Peeters|12.5|2001-02-03|\r\n"));
+}
+
+TEST_F(WizardTest, ThePredecessorsAdministrationThroughPageThree)
+{
+    const QString old = tmp.path() + QStringLiteral("default.adm/");
+    ASSERT_TRUE(QDir().mkpath(old));
+    const QString year = QString::number(QDate::currentDate().year());
+    WriteDbf(old + QStringLiteral("clients.dbf"),
+             {{"NUMBER", FTString, 10, 0}, {"CONNAME", FTString, 40, 0}, {"CONADRESS", FTString, 40, 0},
+              {"FIRMADRESS", FTString, 40, 0}},
+             {{"K7", "Wouters", "Bus 2", "Markt 1"}});
+    WriteDbf(old + QStringLiteral("inv") + year + QStringLiteral(".dbf"),
+             {{"INVID", FTString, 10, 0}, {"INVDESCRIP", FTString, 200, 0}, {"INVAMOUNT", FTDouble, 10, 2},
+              {"INVPRICE", FTDouble, 10, 2}, {"INVVAT", FTDouble, 6, 1}},
+             {{"1", "77|2/1/" + year + "||K7||EUR||", "", "", ""}, {"1", "Werk", "3", "40", "21"}});
+
+    wizard = std::make_unique<TformImport>(db.get(), QStringLiteral("Adressen"), Folder(QStringLiteral("Test")));
+    wizard->OfferPredecessor(QStringLiteral("Products"));
+    wizard->show();
+    auto* kind = Find<QRadioButton>("rb_OVRAimport");
+    ASSERT_TRUE(kind->isVisible());
+    kind->setFocus();
+    QTest::keyClick(kind, Qt::Key_Space);
+    ASSERT_TRUE(kind->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("cbOnlyInvoices")->isVisible());
+    QLineEdit* edit = Find<QLineEdit>("editBrontabel");
+    edit->clear();
+    edit->setFocus();
+    QTest::keyClicks(edit, old + QStringLiteral("clients.dbf"));
+    // The old-number field is asked for and added; the invoice files are listed, checked.
+    Click("btnNext");
+    ASSERT_EQ(Page(), 3) << messages.join(u'\n').toStdString();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("oldnumber")));
+    auto* files = Find<QListWidget>("clbInvoiceFiles");
+    ASSERT_EQ(files->count(), 1);
+    EXPECT_EQ(files->item(0)->checkState(), Qt::Checked);
+    Click("btnNext");
+    EXPECT_EQ(wizard->ImportResult(), 2);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().startsWith(
+        QStringLiteral("TESSARO import\nEr werden 1 contacten 0 producten en 1 facturen geïmporteerd")))
+        << messages.last().toStdString();
+    EXPECT_FALSE(files->item(0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(Column(QStringLiteral("SELECT a.Name || '|' || a.Address || '|' || a.Notes || '|' || f.F_FACDATE || '|' || f.F_TOTVAL FROM "
+                                    "factuur f JOIN Adressen a ON a.nummer = f.F_CID")),
+              QStringList({"Wouters|Markt 1|CONADRESS: Bus 2\n|" + year + "-01-02|120.0"}));
 }
