@@ -160,3 +160,16 @@ QList<QRect> AlignedControls(const QList<MovedControl>& controls, AlignCommand c
     }
     return rects;
 }
+
+QList<QRect> NudgedGroup(const QList<QRect>& controls, QPoint distance)
+{
+    for (const QRect& control : controls) {
+        distance.setX(std::max(distance.x(), -control.left()));
+        distance.setY(std::max(distance.y(), -control.top()));
+    }
+    QList<QRect> moved;
+    moved.reserve(controls.size());
+    for (const QRect& control : controls)
+        moved.append(control.translated(distance));
+    return moved;
+}

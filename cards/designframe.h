@@ -90,3 +90,7 @@ enum class AlignCommand
     ToNarrowest,   // every width := the smallest width
 };
 QList<QRect> AlignedControls(const QList<MovedControl>& controls, AlignCommand command);
+
+// The selection moved by the arrow keys: every control by the same distance, without snapping,
+// cut so that none passes a left or top of 0.
+QList<QRect> NudgedGroup(const QList<QRect>& controls, QPoint distance);
