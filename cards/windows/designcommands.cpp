@@ -142,3 +142,29 @@ void TRemoveControlsCommand::undo()
     RestoreOrder(m_designer, m_stacking, m_tabChain);
     m_designer->SelectNamed(m_names);
 }
+
+TAddControlsCommand::TAddControlsCommand(TDesigner* designer, QList<CardControl> made, const QString& text)
+    : m_designer(designer), m_made(std::move(made))
+{
+    setText(text);
+}
+
+void TAddControlsCommand::redo()
+{
+    QStringList names;
+    for (const CardControl& control : m_made) {
+        if (m_done)
+            m_designer->CreateDesignControl(control);
+        names.append(control.name);
+    }
+    m_done = true;
+    m_designer->SelectNamed(names);
+}
+
+void TAddControlsCommand::undo()
+{
+    QStringList names;
+    for (const CardControl& control : m_made)
+        names.append(control.name);
+    m_designer->FreeControls(names);
+}

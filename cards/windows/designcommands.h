@@ -61,6 +61,21 @@ private:
     QStringList m_tabChain;   // the focusable ones in tab order
 };
 
+// Controls a drop made: undone they go, redone they come back as they were made.
+class TAddControlsCommand : public QUndoCommand
+{
+public:
+    TAddControlsCommand(TDesigner* designer, QList<CardControl> made, const QString& text);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    TDesigner* m_designer;
+    QList<CardControl> m_made;
+    bool m_done = false;   // the first redo finds them made
+};
+
 // The card's stacking and tab order by names, and putting them back.
 QStringList StackingNames(const QList<CardControl>& controls);
 QStringList TabChainNames(const QList<CardControl>& controls);

@@ -202,14 +202,17 @@ void TDesigner::MakePrimary(TDdhSizerControl* frame)
     m_primaryControl = frame ? frame->Control() : nullptr;
 }
 
-void TDesigner::AddFrame(QWidget* control)
+TDdhSizerControl* TDesigner::AddFrame(QWidget* control, bool primary)
 {
     auto* frame = new TDdhSizerControl(control, this);
     m_frames.append(frame);
-    MakePrimary(frame);
     frame->show();
     frame->raise();
-    frame->setFocus(Qt::OtherFocusReason);
+    if (primary) {
+        MakePrimary(frame);
+        frame->setFocus(Qt::OtherFocusReason);
+    }
+    return frame;
 }
 
 void TDesigner::RemoveFrame(TDdhSizerControl* frame)
@@ -264,8 +267,14 @@ void TDesigner::SelectAllControls()
         return;
     m_panel->setUpdatesEnabled(false);
     RemoveAllFrames();
+    TDdhSizerControl* last = nullptr;
     for (QWidget* control : CardControls())
-        AddFrame(control);
+        last = AddFrame(control, false);
+    // The last one ends primary.
+    if (last) {
+        MakePrimary(last);
+        last->setFocus(Qt::OtherFocusReason);
+    }
     m_panel->setUpdatesEnabled(true);
     emit SelectionChanged();
 }
@@ -282,12 +291,32 @@ void TDesigner::DeselectAll()
 
 void TDesigner::SelectNamed(const QStringList& names)
 {
+    const QSet<QString> wanted(names.cbegin(), names.cend());
+    QSet<QString> selected;
+    for (QWidget* control : Selection())
+        selected.insert(control->objectName());
+    if (selected == wanted && selected.size() == m_frames.size()) {
+        // The same selection: the frames only follow their controls.
+        for (TDdhSizerControl* frame : Frames())
+            frame->FollowControl();
+        emit SelectionChanged();
+        return;
+    }
+    if (m_panel)
+        m_panel->setUpdatesEnabled(false);
     RemoveAllFrames();
+    TDdhSizerControl* last = nullptr;
     for (QWidget* control : CardControls()) {
-        if (names.contains(control->objectName()))
-            AddFrame(control);
+        if (wanted.contains(control->objectName()))
+            last = AddFrame(control, false);
+    }
+    if (last) {
+        MakePrimary(last);
+        last->setFocus(Qt::OtherFocusReason);
     }
     RaiseOverlays();
+    if (m_panel)
+        m_panel->setUpdatesEnabled(true);
     emit SelectionChanged();
 }
 
@@ -473,6 +502,10 @@ bool TDesigner::HandleKey(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
+        if (m_placing) {
+            CancelPlacement();
+            return true;
+        }
         RemoveAllFrames();
         if (m_glass)
             m_glass->setFocus(Qt::OtherFocusReason);
@@ -491,6 +524,12 @@ bool TDesigner::HandleKey(QKeyEvent* event)
 
 void TDesigner::PanelPressed(const QPoint& panelPoint, const QPoint& globalPos, Qt::KeyboardModifiers modifiers)
 {
+    if (m_placing) {
+        const DropSource source = *m_placing;
+        CancelPlacement();
+        DropOnCard(source, panelPoint, modifiers & Qt::ShiftModifier);
+        return;
+    }
     if (modifiers & Qt::ControlModifier) {
         m_bandStart = panelPoint;
         m_bandEnd = panelPoint;

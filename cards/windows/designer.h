@@ -12,12 +12,31 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QRubberBand;
 class QWidget;
 class TDdhSizerControl;
 struct CardControl;
+
+// What is dropped on the card: a column of the field tree or one of the element bar's items.
+struct DropSource
+{
+    enum Type
+    {
+        Column,
+        Shape,     // the element bar's "Kader toevoegen"
+        Label,     // "Tekstlabel toevoegen"
+        Picture,   // "Afbeelding toevoegen": pictureFile
+    };
+    Type type = Column;
+    QString column;        // the column's stored name
+    QString caption;       // the tree node's text
+    int kind = 0;          // the column's kind
+    bool identifier = false;   // the table's identifier column
+    QString pictureFile;
+};
 
 // What the designer of one module works on besides its card panel.
 struct DesignTarget
@@ -94,8 +113,19 @@ public:
     // Frees controls by name together with their frames.
     void FreeControls(const QStringList& names);
 
+    // Builds the control a drop makes at x, y of the card (with its caption label where it
+    // takes one), as one undoable step; Shift puts the caption above. The names of the
+    // controls made; none for a column that cannot be placed or a file that is no picture.
+    QStringList DropOnCard(const DropSource& source, const QPoint& at, bool shift);
+    // The next press on the card places this source there instead of selecting (Esc gives up).
+    void ArmPlacement(const DropSource& source);
+    bool PlacementArmed() const { return m_placing.has_value(); }
+    void CancelPlacement();
+
     // The saving and the menu commands; each false when the user gave up or a write failed.
     bool StoreDesign(const QString& screenName);
+    // A double click on the heading "VELDEN": the layout template only.
+    bool WriteLayoutTemplateOnly();
     bool AskSaveDesign(bool keepCard);
     bool Save();
     bool SaveAs();
@@ -124,11 +154,14 @@ public:
 Q_SIGNALS:
     // The selection or the primary control changed: the property panel shows the primary.
     void SelectionChanged();
+    // A placement was armed or ended (the card's cursor shows it).
+    void PlacementChanged(bool armed);
 
 private:
     static constexpr int kNoBand = -10000;
 
-    void AddFrame(QWidget* control);
+    // A frame for the control; primary (with the focus) unless several are added at once.
+    TDdhSizerControl* AddFrame(QWidget* control, bool primary = true);
     void RemoveFrame(TDdhSizerControl* frame);
     void RemoveAllFrames();
     void MakePrimary(TDdhSizerControl* frame);
@@ -157,6 +190,7 @@ private:
         int margin = 0;
     };
     QList<DragItem> m_drag;
+    std::optional<DropSource> m_placing;
     SizerHit m_dragHandle = SizerHit::Client;
     QPoint m_dragOrigin;
 };

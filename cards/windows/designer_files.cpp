@@ -74,6 +74,13 @@ void TDesigner::WriteTemplate(bool* ok)
     }
 }
 
+bool TDesigner::WriteLayoutTemplateOnly()
+{
+    bool ok = true;
+    WriteTemplate(&ok);
+    return ok;
+}
+
 bool TDesigner::AskSaveDesign(bool keepCard)
 {
     if (!IsModified())

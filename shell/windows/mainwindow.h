@@ -50,6 +50,8 @@ class Tdm;
 struct TAppointmentHooks;
 struct TCalendarParts;
 class TfrmEmailDes;
+class TDesigner;
+struct CardContext;
 struct TMailScope;
 struct TDocumentParts;
 
@@ -534,4 +536,18 @@ private:
     std::unique_ptr<TSelectionParts> m_selectionParts;
     QPointer<TfrmWordFields> m_wordFields;
     QPointer<TfrmEmailDes> m_emailDesigner;
+
+    // mainwindow_carddesigner.cpp: the card layout designer (modules 2 and 8)
+    void InstallCardDesigner();
+    void OpenDesigner();
+    void CloseDesigner();
+    void EnterCardDesigner(int module);
+    void LeaveCardDesigner(int newModule);
+    // The designer's save question before it goes; false keeps it (and the module).
+    bool CardDesignerAgrees();
+    // What the card's controls of a module work with.
+    CardContext MakeCardContext(int module) const;
+    QPointer<TDesigner> m_cardDesigner;
+    QAction* m_actUndo = nullptr;
+    QAction* m_actRedo = nullptr;
 };

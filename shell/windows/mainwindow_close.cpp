@@ -24,6 +24,11 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Unsaved card design is offered for saving; closing the question keeps the program.
+    if (!m_closed && !CardDesignerAgrees()) {
+        event->ignore();
+        return;
+    }
     CloseSteps();
     event->accept();
 }

@@ -75,6 +75,7 @@ void TfrmMain::FreeAdministration()
     // The designer's template is offered for saving before its administration goes.
     if (m_module == 4)
         LeaveEmailDesigner();
+    LeaveCardDesigner(0);
     ClearCardPanel();
     // Closes an open explorer (saving its column set) and unbinds its grid.
     m_explorerWidget->SetAdministration(nullptr);
@@ -135,6 +136,9 @@ void TfrmMain::SwitchModule(int module, int documentKind, qint64 recordToLocate)
 {
     if (!m_admin || m_admin->Status() != asOpen || !ModuleAvailable(module))
         return;
+    // The card designer goes only when its save question lets it.
+    if ((m_module == 2 || m_module == 8) && module != 100 && !CardDesignerAgrees())
+        return;
     m_explorerWidget->ClearSelection();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_explorerWidget->CloseExplorer();
@@ -170,6 +174,10 @@ void TfrmMain::SwitchModule(int module, int documentKind, qint64 recordToLocate)
     case 4:
         m_explorerWidget->BindDataSource(nullptr, m_module);
         EnterEmailDesigner();
+        break;
+    case 2:
+    case 8:
+        EnterCardDesigner(module);
         break;
     default:
         // The designers build their windows here once they exist; the explorer has nothing
@@ -259,7 +267,9 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
                             ? contacts->Field(0)->AsInteger()
                             : 0;
         PressModuleButton(m_btnContacts, false);
-        ClearCardPanel();
+        // The card designer designs the card as it is.
+        if (newModule != 2)
+            ClearCardPanel();
         break;
     }
     case 4:
@@ -272,7 +282,12 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
         if (newModule != 100 && m_dm->tabProducts->Active())
             m_dm->tabProducts->CheckBrowseMode();
         PressModuleButton(m_btnProducts, false);
-        ClearCardPanel();
+        if (newModule != 8)
+            ClearCardPanel();
+        break;
+    case 2:
+    case 8:
+        LeaveCardDesigner(newModule);
         break;
     case 7: {
         LeaveDocumentPage();

@@ -464,3 +464,108 @@ TEST_F(Designer, SaveQuestionAndScreenNames)
     EXPECT_FALSE(designer->DeleteScreen());   // never the current one
     EXPECT_FALSE(offered.contains(QStringLiteral("Default")));
 }
+
+TEST_F(Designer, DropsPlaceTheControlWithItsCaption)
+{
+    DropSource town;
+    town.column = QStringLiteral("Town");
+    town.caption = QStringLiteral("town");
+    town.kind = 2;
+
+    struct Case
+    {
+        bool shift;
+    };
+    for (const bool shift : {false, true}) {
+        const QStringList made = designer->DropOnCard(town, {57, 30}, shift);
+        ASSERT_EQ(made.size(), 2);
+        const QRect label = Bounds(made[0]);
+        const QRect edit = Bounds(made[1]);
+        const CardControl caption = CardControlOf(Control(made[0]));
+        EXPECT_EQ(caption.kind, 7);
+        EXPECT_EQ(caption.caption, QStringLiteral("Town"));
+        EXPECT_EQ(label.topLeft(), QPoint(50, 30)) << shift;
+        EXPECT_EQ(CardControlOf(Control(made[1])).field, QStringLiteral("Town"));
+        if (shift) {
+            EXPECT_EQ(caption.fontName, QStringLiteral("Arial"));
+            EXPECT_EQ(caption.fontSize, 7);
+            EXPECT_TRUE(caption.fontBold);
+            EXPECT_EQ(edit.topLeft(), QPoint(50, 30 + label.height() + 1));
+        } else {
+            EXPECT_EQ(edit.topLeft(), QPoint(57 + label.width() + 10, 30));
+        }
+        // One step: undo takes both away, redo brings both back.
+        designer->UndoStack()->undo();
+        EXPECT_EQ(Control(made[0]), nullptr);
+        EXPECT_EQ(Control(made[1]), nullptr);
+        designer->UndoStack()->redo();
+        EXPECT_EQ(Bounds(made[1]), edit);
+        designer->UndoStack()->undo();
+    }
+
+    struct Kind
+    {
+        DropSource::Type type;
+        const char* column;
+        int kind;
+        bool identifier;
+        int madeKind;   // 0: nothing made
+    };
+    const Kind kinds[] = {
+        {DropSource::Column, "INLIST", 2, false, 0},  {DropSource::Column, "icon", 80, false, 0},
+        {DropSource::Column, "Name", 0, false, 2},     {DropSource::Column, "nummer", 0, true, 3},
+        {DropSource::Column, "Klant", 4, false, 4},    {DropSource::Label, "", 0, false, 7},
+        {DropSource::Shape, "", 0, false, 9},
+    };
+    for (const Kind& k : kinds) {
+        DropSource source;
+        source.type = k.type;
+        source.column = QString::fromLatin1(k.column);
+        source.kind = k.kind;
+        source.identifier = k.identifier;
+        designer->SetModified(false);
+        const QStringList made = designer->DropOnCard(source, {400, 400}, false);
+        if (k.madeKind == 0) {
+            EXPECT_TRUE(made.isEmpty()) << k.column;
+            EXPECT_FALSE(designer->IsModified()) << k.column;
+            continue;
+        }
+        ASSERT_FALSE(made.isEmpty()) << k.column;
+        const CardControl control = CardControlOf(Control(made.last()));
+        EXPECT_EQ(control.kind, k.madeKind) << k.column;
+        EXPECT_EQ(Bounds(made.last()).topLeft().y(), 400) << k.column;
+        EXPECT_TRUE(designer->IsModified()) << k.column;
+    }
+
+    // A file that is no picture: told, nothing made, not modified.
+    tmp.write(QStringLiteral("notes.bmp"), QByteArray("no picture"));
+    DropSource picture;
+    picture.type = DropSource::Picture;
+    picture.pictureFile = tmp.file(QStringLiteral("notes.bmp"));
+    const int count = designer->CardControls().size();
+    designer->SetModified(false);
+    EXPECT_TRUE(designer->DropOnCard(picture, {10, 10}, false).isEmpty());
+    EXPECT_TRUE(asked.last().contains(QStringLiteral("notes.bmp")));
+    EXPECT_EQ(designer->CardControls().size(), count);
+    EXPECT_FALSE(designer->IsModified());
+}
+
+TEST_F(Designer, APlacingClickDropsAndEscGivesUp)
+{
+    DropSource label;
+    label.type = DropSource::Label;
+    const int count = designer->CardControls().size();
+    designer->ArmPlacement(label);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(designer->PlacementArmed());
+    Click({600, 400});
+    EXPECT_EQ(designer->CardControls().size(), count);
+
+    designer->ArmPlacement(label);
+    Click({560, 420});
+    EXPECT_FALSE(designer->PlacementArmed());
+    ASSERT_EQ(designer->CardControls().size(), count + 1);
+    QWidget* made = designer->CardControls().last();
+    EXPECT_EQ(made->geometry().topLeft(), QPoint(560, 420));
+    EXPECT_EQ(Selected(), QStringList{made->objectName()});
+}
