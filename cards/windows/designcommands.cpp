@@ -168,3 +168,19 @@ void TAddControlsCommand::undo()
         names.append(control.name);
     m_designer->FreeControls(names);
 }
+
+TTabOrderCommand::TTabOrderCommand(TDesigner* designer, QStringList before, QStringList after, const QString& text)
+    : m_designer(designer), m_before(std::move(before)), m_after(std::move(after))
+{
+    setText(text);
+}
+
+void TTabOrderCommand::undo()
+{
+    m_designer->SetTabChain(m_before);
+}
+
+void TTabOrderCommand::redo()
+{
+    m_designer->SetTabChain(m_after);
+}

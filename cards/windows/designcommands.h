@@ -76,6 +76,21 @@ private:
     bool m_done = false;   // the first redo finds them made
 };
 
+// The tab order the dialog set, and the one before it.
+class TTabOrderCommand : public QUndoCommand
+{
+public:
+    TTabOrderCommand(TDesigner* designer, QStringList before, QStringList after, const QString& text);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    TDesigner* m_designer;
+    QStringList m_before;
+    QStringList m_after;
+};
+
 // The card's stacking and tab order by names, and putting them back.
 QStringList StackingNames(const QList<CardControl>& controls);
 QStringList TabChainNames(const QList<CardControl>& controls);

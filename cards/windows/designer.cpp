@@ -4,12 +4,14 @@
 #include "cards/windows/cardscreen.h"
 #include "cards/windows/designcommands.h"
 #include "cards/windows/sizercontrol.h"
+#include "cards/windows/taborderdialog.h"
 #include "foundation/messages.h"
 #include "foundation/translate.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -582,4 +584,45 @@ void TDesigner::PanelReleased(const QPoint& panelPoint)
         m_addingByBand = false;
     }
     m_bandStart = QPoint(kNoBand, 0);
+}
+
+void TDesigner::SetTabChain(const QStringList& names)
+{
+    QHash<QString, QWidget*> byName;
+    for (QWidget* control : CardControls())
+        byName.insert(control->objectName(), control);
+    QWidget* previous = nullptr;
+    for (const QString& name : names) {
+        QWidget* control = byName.value(name);
+        if (!control)
+            continue;
+        // Every listed control takes the focus again (check boxes included).
+        if (!(control->focusPolicy() & Qt::TabFocus))
+            control->setFocusPolicy(Qt::StrongFocus);
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+bool TDesigner::EditTabOrder(const std::function<bool(TdlTaborder&)>& run)
+{
+    const QList<CardControl> card = CardControlsOf(m_panel);
+    const QList<int> entries = TabOrderEntries(card);
+    QStringList captions;
+    for (int index : entries)
+        captions.append(Translate(card[index].field));
+    TdlTaborder dialog(captions, entries, m_panel);
+    const bool confirmed = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!confirmed)
+        return false;
+    QStringList before;
+    for (int index : entries)
+        before.append(card[index].name);
+    QStringList after;
+    for (int index : dialog.Entries())
+        after.append(card[index].name);
+    m_undo.push(new TTabOrderCommand(this, before, after, Translate(NL("Tabvolgorde"))));
+    m_modified = true;
+    return true;
 }

@@ -18,6 +18,7 @@ class QKeyEvent;
 class QRubberBand;
 class QWidget;
 class TDdhSizerControl;
+class TdlTaborder;
 struct CardControl;
 
 // What is dropped on the card: a column of the field tree or one of the element bar's items.
@@ -121,6 +122,12 @@ public:
     void ArmPlacement(const DropSource& source);
     bool PlacementArmed() const { return m_placing.has_value(); }
     void CancelPlacement();
+
+    // "Tabvolgorde": the dialog over the card's tab controls; confirmed, every listed control has
+    // a tab stop in the list's order (one undoable step). run shows the dialog (exec by default).
+    bool EditTabOrder(const std::function<bool(TdlTaborder&)>& run = {});
+    // The card's tab chain set to these controls, by name, in this order.
+    void SetTabChain(const QStringList& names);
 
     // The saving and the menu commands; each false when the user gave up or a write failed.
     bool StoreDesign(const QString& screenName);

@@ -28,7 +28,7 @@ TDesignTablePanel::TDesignTablePanel(const TFieldContext& context, QWidget* pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
 
-    m_heading = new QLabel(Translate(NL("VELDEN")), this);
+    m_heading = new QLabel(Translate(NL("VELDEN")).toUpper(), this);
     m_heading->setObjectName(QStringLiteral("PanelVeldenCap"));
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->installEventFilter(this);

@@ -77,6 +77,12 @@ void TfrmMain::InstallCardDesigner()
                 (m_cardDesigner->*command)();
         });
     }
+    if (QAction* item = FindMenuActionOf(m_popEdit, QStringLiteral("Tabvolgorde"), 28)) {
+        connect(item, &QAction::triggered, this, [this] {
+            if (m_cardDesigner)
+                m_cardDesigner->EditTabOrder();
+        });
+    }
     connect(Command("actAllesSelecteren"), &QAction::triggered, this, [this] {
         if (m_cardDesigner && (m_module == 2 || m_module == 8))
             m_cardDesigner->SelectAllControls();

@@ -2,6 +2,7 @@
 #include "cards/windows/cardscreen.h"
 #include "cards/windows/designer.h"
 #include "cards/windows/sizercontrol.h"
+#include "cards/windows/taborderdialog.h"
 #include "foundation/messages.h"
 #include "foundation/textfile.h"
 
@@ -12,7 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <deque>
@@ -568,4 +571,41 @@ TEST_F(Designer, APlacingClickDropsAndEscGivesUp)
     QWidget* made = designer->CardControls().last();
     EXPECT_EQ(made->geometry().topLeft(), QPoint(560, 420));
     EXPECT_EQ(Selected(), QStringList{made->objectName()});
+}
+
+TEST_F(Designer, TabOrderKeepsEveryControlOfTheSameName)
+{
+    const auto chain = [this] {
+        QStringList names;
+        for (const CardControl& control : CardControlsOf(&panel)) {
+            if (control.tabOrder >= 0)
+                names.append(control.name);
+        }
+        return names;
+    };
+    ASSERT_EQ(chain(), (QStringList{"Edit1", "Edit2", "Edit3", "Check1"}));
+    QStringList shown;
+    EXPECT_TRUE(designer->EditTabOrder([&shown](TdlTaborder& dialog) {
+        for (int i = 0; i < dialog.List()->count(); ++i)
+            shown.append(dialog.List()->item(i)->text());
+        dialog.List()->setCurrentRow(1);   // the second "Name"
+        dialog.UpButton()->click();
+        EXPECT_EQ(dialog.List()->currentRow(), 0);
+        dialog.UpButton()->click();       // not past the first
+        dialog.List()->setCurrentRow(3);
+        dialog.DownButton()->click();     // not past the last
+        dialog.List()->setCurrentRow(2);
+        dialog.DownButton()->click();
+        return true;
+    }));
+    EXPECT_EQ(shown, (QStringList{"Name", "Name", "Town", "Klant"}));
+    EXPECT_EQ(chain(), (QStringList{"Edit2", "Edit1", "Check1", "Edit3"}));
+    EXPECT_TRUE(designer->IsModified());
+    designer->UndoStack()->undo();
+    EXPECT_EQ(chain(), (QStringList{"Edit1", "Edit2", "Edit3", "Check1"}));
+    designer->UndoStack()->redo();
+    EXPECT_EQ(chain(), (QStringList{"Edit2", "Edit1", "Check1", "Edit3"}));
+    // Cancelled, nothing changes.
+    EXPECT_FALSE(designer->EditTabOrder([](TdlTaborder&) { return false; }));
+    EXPECT_EQ(chain(), (QStringList{"Edit2", "Edit1", "Check1", "Edit3"}));
 }

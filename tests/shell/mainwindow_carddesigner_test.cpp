@@ -7,9 +7,11 @@
 #include "data/dm.h"
 #include "data/fieldtree.h"
 #include "cards/windows/sizercontrol.h"
+#include "cards/windows/taborderdialog.h"
 #include "shell/features.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -252,4 +254,34 @@ TEST_F(CardDesignerWindowTest, AFieldIsAddedPlacedByAClickAndRemoved)
     for (const CardControl& control : stored.controls)
         EXPECT_NE(control.field.toUpper(), QStringLiteral("REGIO"));
     EXPECT_EQ(designer->UndoStack()->count(), 0);
+}
+
+TEST_F(CardDesignerWindowTest, TheTabOrderItemOpensTheDialogAndUndoTakesItBack)
+{
+    ShowStartedWindow();
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    const auto chain = [this] {
+        QStringList names;
+        for (const CardControl& control : CardControlsOf(Panel())) {
+            if (control.tabOrder >= 0)
+                names.append(control.name);
+        }
+        return names;
+    };
+    const QStringList before = chain();
+    ASSERT_GT(before.size(), 3);
+    WhenModal<TdlTaborder>([](TdlTaborder* dialog) {
+        dialog->List()->setCurrentRow(2);
+        dialog->UpButton()->click();
+        dialog->accept();
+    });
+    QAction* item = MenuItem(window.get(), "pop_Edit", "Tabvolgorde");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QStringList expected = before;
+    expected.swapItemsAt(1, 2);
+    EXPECT_EQ(chain(), expected);
+    MenuItem(window.get(), "pop_Edit", "Ongedaan maken")->trigger();
+    EXPECT_EQ(chain(), before);
 }
