@@ -344,6 +344,8 @@ QString TfrmMain::CardCaption() const
     if (!module)
         return ApplicationTitle();
     const QString title = CaptionTitle(module->Title()).toUpper();
+    if (m_module == 2 || m_module == 8)
+        return Translate(NL("SCHERM LAYOUT"));
     if (m_module == 1) {
         TTable* contacts = m_dm->tabContacts;
         if (!contacts->Active())

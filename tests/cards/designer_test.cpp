@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -428,6 +429,9 @@ TEST_F(Designer, SaveQuestionAndScreenNames)
     EXPECT_TRUE(designer->CardControls().isEmpty());
     EXPECT_EQ(designer->ScreenName(), QStringLiteral("nil"));
     EXPECT_TRUE(persisted.isEmpty());
+    // A column removed on a "nil" screen stores no "nil" file.
+    EXPECT_FALSE(designer->StoreDesign(designer->ScreenName()));
+    EXPECT_FALSE(QFileInfo::exists(admin + QStringLiteral("nil.cmp")));
     designer->SetModified(true);
     struct Name
     {
@@ -608,4 +612,19 @@ TEST_F(Designer, TabOrderKeepsEveryControlOfTheSameName)
     // Cancelled, nothing changes.
     EXPECT_FALSE(designer->EditTabOrder([](TdlTaborder&) { return false; }));
     EXPECT_EQ(chain(), (QStringList{"Edit2", "Edit1", "Check1", "Edit3"}));
+}
+
+TEST_F(Designer, AFailedTemplateStillSavesTheScreenAndKeepsTheDesignerModified)
+{
+    ASSERT_TRUE(QFile::remove(admin + QStringLiteral("Adressen.dat")));
+    Click({110, 50});
+    Drag({110, 50}, {150, 50});
+    answers.push_back(Answer(AskFirst));
+    EXPECT_FALSE(designer->AskSaveDesign(false));
+    EXPECT_TRUE(designer->IsModified());
+    EXPECT_TRUE(asked.last().contains(QStringLiteral("User_Firma.cb"))) << asked.last().toStdString();
+    bool saved = false;
+    for (const CardControl& control : ReadScreenFile(admin + QStringLiteral("Default.cmp")).controls)
+        saved = saved || (control.name == QLatin1String("Edit1") && control.bounds.left() == 136);
+    EXPECT_TRUE(saved);
 }

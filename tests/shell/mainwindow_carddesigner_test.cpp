@@ -11,6 +11,7 @@
 #include "shell/features.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -104,6 +105,7 @@ TEST_F(CardDesignerWindowTest, DesignSaveAndRestartShowTheSavedCard)
     EXPECT_EQ(window->CurrentModule(), 2);
     EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("PanelScreenDesigner"))->isVisible());
     EXPECT_FALSE(window->ExplorerPanel()->isVisible());
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("labMainCap"))->text(), QStringLiteral("SCHERM LAYOUT"));
 
     QWidget* name = EditOf(QStringLiteral("Name"));
     ASSERT_NE(name, nullptr);
