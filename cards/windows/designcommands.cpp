@@ -184,3 +184,19 @@ void TTabOrderCommand::redo()
 {
     m_designer->SetTabChain(m_after);
 }
+
+TStackingCommand::TStackingCommand(TDesigner* designer, QStringList before, QStringList after, const QString& text)
+    : m_designer(designer), m_before(std::move(before)), m_after(std::move(after))
+{
+    setText(text);
+}
+
+void TStackingCommand::undo()
+{
+    m_designer->SetStacking(m_before);
+}
+
+void TStackingCommand::redo()
+{
+    m_designer->SetStacking(m_after);
+}

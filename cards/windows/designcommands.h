@@ -76,6 +76,21 @@ private:
     bool m_done = false;   // the first redo finds them made
 };
 
+// The stacking the z-order buttons set, and the one before it.
+class TStackingCommand : public QUndoCommand
+{
+public:
+    TStackingCommand(TDesigner* designer, QStringList before, QStringList after, const QString& text);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    TDesigner* m_designer;
+    QStringList m_before;
+    QStringList m_after;
+};
+
 // The tab order the dialog set, and the one before it.
 class TTabOrderCommand : public QUndoCommand
 {

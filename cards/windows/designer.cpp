@@ -626,3 +626,38 @@ bool TDesigner::EditTabOrder(const std::function<bool(TdlTaborder&)>& run)
     m_modified = true;
     return true;
 }
+
+void TDesigner::SetStacking(const QStringList& names)
+{
+    QHash<QString, QWidget*> byName;
+    for (QWidget* control : CardControls())
+        byName.insert(control->objectName(), control);
+    for (const QString& name : names) {
+        if (QWidget* control = byName.value(name))
+            control->raise();
+    }
+    RaiseOverlays();
+}
+
+void TDesigner::ChangeStacking(bool toFront)
+{
+    const QList<QWidget*> selected = Selection();
+    if (selected.isEmpty())
+        return;
+    QStringList before;
+    for (QWidget* control : CardControls())
+        before.append(control->objectName());
+    QStringList after = before;
+    for (QWidget* control : selected) {
+        after.removeAll(control->objectName());
+        if (toFront)
+            after.append(control->objectName());
+        else
+            after.prepend(control->objectName());
+    }
+    if (after == before)
+        return;
+    m_undo.push(new TStackingCommand(this, before, after,
+                                     toFront ? Translate(NL("Naar voor brengen")) : Translate(NL("Naar achter brengen"))));
+    m_modified = true;
+}

@@ -96,6 +96,11 @@ public:
 
     // Alignment and size of two or more selected controls; one undoable step.
     void Align(AlignCommand command);
+    // "Naar voor brengen" (true) or "Naar achter brengen": each selected control, in selection
+    // order, to the front or the back of the card; one undoable step.
+    void ChangeStacking(bool toFront);
+    // The card's controls stacked in this order of names, from the back to the front.
+    void SetStacking(const QStringList& names);
     // The arrow keys: the selection moved by one pixel per press, without snapping.
     void NudgeSelection(QPoint distance);
 

@@ -4,6 +4,7 @@
 #include "cards/windows/addnewfield.h"
 #include "cards/windows/cardscreen.h"
 #include "cards/windows/designer.h"
+#include "cards/windows/designproperties.h"
 #include "data/engine/dataset.h"
 #include "data/engine/field.h"
 #include "data/engine/table.h"
@@ -81,6 +82,8 @@ TDesignTablePanel::TDesignTablePanel(const TFieldContext& context, QWidget* pare
     }
     row->addStretch(1);
     column->addWidget(bar);
+    m_properties = new TDesignPropertyPanel(this);
+    column->addWidget(m_properties);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("popTreeFields"));
@@ -125,6 +128,7 @@ QToolButton* TDesignTablePanel::Element(int tag) const
 void TDesignTablePanel::SetDesigner(TDesigner* designer)
 {
     m_designer = designer;
+    m_properties->SetDesigner(designer);
     TFieldDesignHooks hooks;
     hooks.deselectAll = [this] {
         if (m_designer)

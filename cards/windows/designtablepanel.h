@@ -14,6 +14,7 @@ class QPushButton;
 class QToolButton;
 class QTreeView;
 class TDesigner;
+class TDesignPropertyPanel;
 
 // The designer's side panel (panDesTable): the heading "VELDEN", the field tree with its menu,
 // the column buttons and the element bar. A press on a column's icon or on an element arms
@@ -73,4 +74,5 @@ private:
     QPushButton* m_remove = nullptr;
     QList<QToolButton*> m_elements;
     QMenu* m_menu = nullptr;
+    TDesignPropertyPanel* m_properties = nullptr;
 };

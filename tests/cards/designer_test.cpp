@@ -1,6 +1,7 @@
 #include "cards/screenfile.h"
 #include "cards/windows/cardscreen.h"
 #include "cards/windows/designer.h"
+#include "cards/windows/designproperties.h"
 #include "cards/windows/sizercontrol.h"
 #include "cards/windows/taborderdialog.h"
 #include "foundation/messages.h"
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include <deque>
@@ -627,4 +629,53 @@ TEST_F(Designer, AFailedTemplateStillSavesTheScreenAndKeepsTheDesignerModified)
     for (const CardControl& control : ReadScreenFile(admin + QStringLiteral("Default.cmp")).controls)
         saved = saved || (control.name == QLatin1String("Edit1") && control.bounds.left() == 136);
     EXPECT_TRUE(saved);
+}
+
+TEST_F(Designer, AlignmentSizeAndZOrderButtonsFollowTheSelection)
+{
+    TDesignPropertyPanel properties;
+    properties.SetDesigner(designer);
+    const QStringList align{"sbAlignleft", "sbAlignRight", "sbAligntop", "sbAlignBottom", "sbToMax", "sbToMin"};
+    const QStringList order{"sbBringToFront", "sbSendToBack"};
+    struct Case
+    {
+        QList<QPoint> clicks;   // the first alone, the rest with Shift
+        bool alignEnabled;
+        bool orderEnabled;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{{110, 50}}, false, true},
+        {{{110, 50}, {140, 90}}, true, true},
+    };
+    for (const Case& c : cases) {
+        designer->DeselectAll();
+        for (int i = 0; i < c.clicks.size(); ++i)
+            Click(c.clicks[i], i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+        for (const QString& name : align)
+            EXPECT_EQ(properties.Button(name)->isEnabled(), c.alignEnabled) << name.toStdString() << c.clicks.size();
+        for (const QString& name : order)
+            EXPECT_EQ(properties.Button(name)->isEnabled(), c.orderEnabled) << name.toStdString() << c.clicks.size();
+    }
+    properties.Button(QStringLiteral("sbAlignleft"))->click();
+    EXPECT_EQ(Bounds("Edit1").left(), 96);
+    EXPECT_EQ(Bounds("Edit2").left(), 96);
+
+    // The label to the back goes under the shape; undo puts it back on top.
+    const auto stacking = [this] {
+        QStringList names;
+        for (QWidget* control : designer->CardControls())
+            names.append(control->objectName());
+        return names;
+    };
+    const QStringList before = stacking();
+    designer->DeselectAll();
+    Click({450, 280});
+    Click({330, 225});   // the label on the shape
+    properties.Button(QStringLiteral("sbSendToBack"))->click();
+    EXPECT_EQ(stacking().first(), QStringLiteral("Label1"));
+    designer->UndoStack()->undo();
+    EXPECT_EQ(stacking(), before);
+    properties.Button(QStringLiteral("sbBringToFront"))->click();
+    EXPECT_EQ(stacking().last(), QStringLiteral("Label1"));
 }
