@@ -9,7 +9,7 @@ home="$(cd "$2" && pwd)"
 shift 2
 benches=("$@")
 if [ ${#benches[@]} -eq 0 ]; then
-  benches=(engine_bench open_bench rules_bench fields_bench documents_bench startup_bench explorer_bench selections_bench calendar_bench documentpage_bench lantern_bench layoutfiles_bench replace_bench history_bench selectionspage_bench card_bench docconvert_bench newdocument_bench report_bench automation_bench bankstatement_bench print_bench preview_bench admin_bench einvoice_bench mail_bench wordmerge_bench mailmerge_bench intake_bench export_bench doclists_bench settings_bench emailmodule_bench reportdesigner_bench)
+  benches=(engine_bench open_bench rules_bench fields_bench documents_bench startup_bench explorer_bench selections_bench calendar_bench documentpage_bench lantern_bench layoutfiles_bench replace_bench history_bench selectionspage_bench card_bench docconvert_bench newdocument_bench report_bench automation_bench bankstatement_bench print_bench preview_bench admin_bench einvoice_bench mail_bench wordmerge_bench mailmerge_bench intake_bench export_bench doclists_bench settings_bench emailmodule_bench reportdesigner_bench carddesigner_bench)
 fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -110,6 +110,8 @@ const QHash<QString, TFeature>& MenuFeatures()
             {"Rekeninguittreksel inlezen", 7, TFeature::BankStatements},
             {"E-factuur opslaan", 7, TFeature::EInvoices},
             {"E-factuur inlezen", 7, TFeature::EInvoices},
+            {"Ongedaan maken", 28, TFeature::CardDesigner},
+            {"Opnieuw", 28, TFeature::CardDesigner},
         };
         QHash<QString, TFeature> map;
         for (const Entry& e : entries)

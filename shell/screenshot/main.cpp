@@ -26,6 +26,7 @@
 // administration and an archive of the first.
 // QUILLON_SCREENSHOT_EMAIL=1 shows the e-mail designer on the shipped Default template with
 // its field menu dropped down from the "Veld" button.
+// QUILLON_SCREENSHOT_DESIGNER=1 shows the contact card designer with three edits selected.
 // QUILLON_SCREENSHOT_MAILWINDOW=1 shows the e-mail window for the Default template over every
 // contact of the list (no mail server set), the second contact chosen.
 // QUILLON_SCREENSHOT_EXPORT=1 shows the export dialog over the contacts, a few fields checked,
@@ -80,6 +81,10 @@
 #include "documents/windows/documentpage.h"
 #include "foundation/homefolder.h"
 #include "foundation/textutil.h"
+#include "cards/windows/cardscreen.h"
+#include "cards/windows/designer.h"
+#include "shell/features.h"
+#include <QMenu>
 #include "reports/windows/templateselector.h"
 #include "reports/windows/designcanvas.h"
 #include "reports/windows/newrapexpert.h"
@@ -332,6 +337,32 @@ void ShowStatement(TfrmMain& window, const QString& file, const std::function<bo
 
 } // namespace
 
+namespace {
+
+// The contact card designer with three edits selected (the last one primary).
+void ShowCardDesigner(TfrmMain& window)
+{
+    SetFeatureAvailable(TFeature::CardDesigner, true);
+    auto* file = window.findChild<QMenu*>(QStringLiteral("pop_File"));
+    for (QAction* item : file ? file->actions() : QList<QAction*>()) {
+        if (item->property("quillonSource").toString() == QLatin1String("Scherm en database aanpassen"))
+            item->trigger();
+    }
+    auto* designer = window.findChild<TDesigner*>(QStringLiteral("CardDesigner"));
+    if (!designer)
+        return;
+    int picked = 0;
+    for (QWidget* control : designer->CardControls()) {
+        if (picked < 3 && CardControlOf(control).kind == 2) {
+            designer->SelectControl(control, picked == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+            ++picked;
+        }
+    }
+    designer->SetModified(false);   // the picture changes nothing worth a question
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -425,6 +456,8 @@ int main(int argc, char** argv)
     }
     if (const int module = qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_MODULE"); module > 0)
         window.SwitchModule(module);
+    if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_DESIGNER") == 1)
+        ShowCardDesigner(window);
     if (qEnvironmentVariableIntValue("QUILLON_SCREENSHOT_EMAIL") == 1) {
         window.SwitchModule(4);
         if (auto* designer = window.findChild<TfrmEmailDes*>()) {

@@ -193,6 +193,7 @@ void TfrmMain::BuildWindow()
     ConnectMenuCommands();
     InstallExplorer();
     InstallCard();
+    InstallCardDesigner();
     InstallAdministrationParts();
 }
 

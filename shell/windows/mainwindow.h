@@ -53,6 +53,8 @@ class TfrmEmailDes;
 class TReportDesignerForm;
 struct DesignTarget;
 struct ReportTemplate;
+class TDesigner;
+struct CardContext;
 struct TMailScope;
 struct TDocumentParts;
 
@@ -547,4 +549,17 @@ private:
     void EnableReportDesignerTools();
     void PreviewDesign(const ReportTemplate& report, const DesignTarget& target);
     QPointer<TReportDesignerForm> m_reportDesigner;
+    // mainwindow_carddesigner.cpp: the card layout designer (modules 2 and 8)
+    void InstallCardDesigner();
+    void OpenDesigner();
+    void CloseDesigner();
+    void EnterCardDesigner(int module);
+    void LeaveCardDesigner(int newModule);
+    // The designer's save question before it goes; false keeps it (and the module).
+    bool CardDesignerAgrees();
+    // What the card's controls of a module work with.
+    CardContext MakeCardContext(int module) const;
+    QPointer<TDesigner> m_cardDesigner;
+    QAction* m_actUndo = nullptr;
+    QAction* m_actRedo = nullptr;
 };

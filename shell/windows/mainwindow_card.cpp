@@ -147,18 +147,23 @@ void TfrmMain::ShowCard(int module)
         m_admin->SetStatus(asScreenMissing);
         return;
     }
-    CardContext context;
-    context.source = m_dataSource;
-    context.administrationFolder = folder;
-    context.dataFolder = DataFolder();
-    context.postcodes = m_dm->Database() ? m_dm->Database()->sql() : QSqlDatabase();
-    context.contactsModule = module == 1;
-    if (LoadScreen(CardPanel(), ScreenFilePath(folder, screenName, module), ColumnsOf(*dataSet), context)
+    if (LoadScreen(CardPanel(), ScreenFilePath(folder, screenName, module), ColumnsOf(*dataSet), MakeCardContext(module))
         != ScreenLoad::Loaded) {
         m_admin->SetStatus(asScreenMissing);
         return;
     }
     FitCardArea();
+}
+
+CardContext TfrmMain::MakeCardContext(int module) const
+{
+    CardContext context;
+    context.source = m_dataSource;
+    context.administrationFolder = m_admin ? m_admin->Folder() : QString();
+    context.dataFolder = DataFolder();
+    context.postcodes = m_dm->Database() ? m_dm->Database()->sql() : QSqlDatabase();
+    context.contactsModule = module == 1;
+    return context;
 }
 
 void TfrmMain::FitCardArea()

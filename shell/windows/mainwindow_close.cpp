@@ -24,8 +24,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // A changed report design is asked about; Cancel keeps the window open.
-    if (!m_closed && !MayLeaveReportDesigner()) {
+    // A changed report or card design is asked about; Cancel keeps the window open.
+    if (!m_closed && (!MayLeaveReportDesigner() || !CardDesignerAgrees())) {
         event->ignore();
         return;
     }

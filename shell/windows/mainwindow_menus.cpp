@@ -472,7 +472,8 @@ void TfrmMain::UpdateExplorerCommands()
         {"actToevoegen", "Toevoegen",
          recordCommands && (m_explorerWidget->CanAdd() || CanAddDocument() || CalendarShown())},
         {"actVerwijderen", "Verwijderen", recordCommands && (listing || CalendarShown())},
-        {"actAllesSelecteren", "Alles selecteren", open && listing && m_explorerWidget->CanSelectAll()},
+        {"actAllesSelecteren", "Alles selecteren",
+         open && ((listing && m_explorerWidget->CanSelectAll()) || !m_cardDesigner.isNull())},
         {"actSelectieOpheffen", "Selectie opheffen", open && listing && m_explorerWidget->CanClearSelection()},
         {"actExplorer", nullptr, open && m_explorerWidget->CanOpen()},
     };

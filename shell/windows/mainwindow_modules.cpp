@@ -77,6 +77,7 @@ void TfrmMain::FreeAdministration()
         LeaveEmailDesigner();
     if (m_module == 3)
         LeaveReportDesigner();
+    LeaveCardDesigner(0);
     ClearCardPanel();
     // Closes an open explorer (saving its column set) and unbinds its grid.
     m_explorerWidget->SetAdministration(nullptr);
@@ -140,6 +141,9 @@ void TfrmMain::SwitchModule(int module, int documentKind, qint64 recordToLocate)
     // A changed report design is asked about first; Cancel stays in the designer.
     if (!MayLeaveReportDesigner())
         return;
+    // The card designer goes only when its save question lets it.
+    if ((m_module == 2 || m_module == 8) && module != 100 && !CardDesignerAgrees())
+        return;
     m_explorerWidget->ClearSelection();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_explorerWidget->CloseExplorer();
@@ -179,6 +183,10 @@ void TfrmMain::SwitchModule(int module, int documentKind, qint64 recordToLocate)
     case 3:
         m_explorerWidget->BindDataSource(nullptr, m_module);
         EnterReportDesigner();
+        break;
+    case 2:
+    case 8:
+        EnterCardDesigner(module);
         break;
     default:
         // The designers build their windows here once they exist; the explorer has nothing
@@ -268,7 +276,9 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
                             ? contacts->Field(0)->AsInteger()
                             : 0;
         PressModuleButton(m_btnContacts, false);
-        ClearCardPanel();
+        // The card designer designs the card as it is.
+        if (newModule != 2)
+            ClearCardPanel();
         break;
     }
     case 4:
@@ -284,7 +294,12 @@ qint64 TfrmMain::LeaveModule(int newModule, qint64 recordToLocate, bool forced)
         if (newModule != 100 && m_dm->tabProducts->Active())
             m_dm->tabProducts->CheckBrowseMode();
         PressModuleButton(m_btnProducts, false);
-        ClearCardPanel();
+        if (newModule != 8)
+            ClearCardPanel();
+        break;
+    case 2:
+    case 8:
+        LeaveCardDesigner(newModule);
         break;
     case 7: {
         LeaveDocumentPage();
@@ -341,6 +356,8 @@ QString TfrmMain::CardCaption() const
     if (!module)
         return ApplicationTitle();
     const QString title = CaptionTitle(module->Title()).toUpper();
+    if (m_module == 2 || m_module == 8)
+        return Translate(NL("SCHERM LAYOUT"));
     if (m_module == 1) {
         TTable* contacts = m_dm->tabContacts;
         if (!contacts->Active())

@@ -1,0 +1,289 @@
+#include "mainwindow_fixture.h"
+
+#include "cards/screenfile.h"
+#include "cards/windows/cardscreen.h"
+#include "cards/windows/designer.h"
+#include "cards/windows/designtablepanel.h"
+#include "data/dm.h"
+#include "data/fieldtree.h"
+#include "cards/windows/sizercontrol.h"
+#include "cards/windows/taborderdialog.h"
+#include "shell/features.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+QAction* MenuItem(QWidget* window, const char* menu, const char* caption)
+{
+    auto* pop = window->findChild<QMenu*>(QString::fromLatin1(menu));
+    if (!pop)
+        return nullptr;
+    for (QAction* action : pop->actions()) {
+        if (action->property("quillonSource").toString() == QLatin1String(caption))
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class CardDesignerWindowTest : public ShownMainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ShownMainWindowTest::SetUp();
+        was = IsFeatureAvailable(TFeature::CardDesigner);
+        SetFeatureAvailable(TFeature::CardDesigner, true);
+        MakeAdministration();
+    }
+    void TearDown() override
+    {
+        ShownMainWindowTest::TearDown();
+        SetFeatureAvailable(TFeature::CardDesigner, was);
+    }
+
+    TDesigner* Open()
+    {
+        QAction* item = MenuItem(window.get(), "pop_File", "Scherm en database aanpassen");
+        EXPECT_NE(item, nullptr);
+        if (item)
+            item->trigger();
+        return window->findChild<TDesigner*>(QStringLiteral("CardDesigner"));
+    }
+    QWidget* Panel() const { return window->findChild<QWidget*>(QStringLiteral("ScrollBoxKlaContents")); }
+    // The first control of the card bound to the column.
+    QWidget* EditOf(const QString& field) const
+    {
+        for (QWidget* child : Panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const CardControl control = CardControlOf(child);
+            if (control.field.compare(field, Qt::CaseInsensitive) == 0)
+                return child;
+        }
+        return nullptr;
+    }
+
+    // The mouse as a user holds it: the events go to the widget under the point of the card.
+    void Drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* panel = Panel();
+        QWidget* target = panel->childAt(from);
+        ASSERT_NE(target, nullptr);
+        QTest::mousePress(target, Qt::LeftButton, mods, target->mapFrom(panel, from));
+        for (const QPoint& at : {(from + to) / 2, to}) {
+            const QPoint local = target->mapFrom(panel, at);
+            QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, mods);
+            QApplication::sendEvent(target, &move);
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, mods, target->mapFrom(panel, to));
+        QApplication::processEvents();
+    }
+    void Keys(QKeySequence keys)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : window.get(), keys);
+        QApplication::processEvents();
+    }
+
+    bool was = false;
+};
+
+TEST_F(CardDesignerWindowTest, DesignSaveAndRestartShowTheSavedCard)
+{
+    ShowStartedWindow();
+    ASSERT_EQ(window->CurrentModule(), 1);
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(window->CurrentModule(), 2);
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("PanelScreenDesigner"))->isVisible());
+    EXPECT_FALSE(window->ExplorerPanel()->isVisible());
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("labMainCap"))->text(), QStringLiteral("SCHERM LAYOUT"));
+
+    QWidget* name = EditOf(QStringLiteral("Name"));
+    ASSERT_NE(name, nullptr);
+    const QRect start = name->geometry();
+    // A press on the edit selects it and drags it; its left snaps to 8.
+    const QPoint grip = start.center();
+    Drag(grip, grip + QPoint(45, 6));
+    const int expectedLeft = (start.left() + 45) - (start.left() + 45) % 8;
+    EXPECT_EQ(name->geometry().left(), expectedLeft);
+    EXPECT_EQ(name->geometry().top(), start.top() + 6);
+    EXPECT_EQ(designer->Selection(), QList<QWidget*>{name});
+
+    // Ctrl+A selects the card's controls; Esc lets them go.
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(designer->Frames().size(), designer->CardControls().size());
+    Keys(QKeySequence(Qt::Key_Escape));
+    EXPECT_TRUE(designer->Frames().isEmpty());
+
+    // Ctrl+Z puts the edit back, Ctrl+Y moves it again.
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(name->geometry(), start);
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(name->geometry().left(), expectedLeft);
+
+    // Delete asks, Ctrl+Z brings it back with its name and column.
+    const int controls = designer->CardControls().size();
+    const QString editName = name->objectName();
+    Drag(name->geometry().center(), name->geometry().center());
+    Keys(QKeySequence(Qt::Key_Delete));
+    EXPECT_TRUE(Said(QStringLiteral("Geselecteerde componenten verwijderen?")));
+    EXPECT_EQ(designer->CardControls().size(), controls - 1);
+    Keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));   // nothing to redo yet
+    EXPECT_EQ(designer->CardControls().size(), controls - 1);
+    QAction* undo = MenuItem(window.get(), "pop_Edit", "Ongedaan maken");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(designer->CardControls().size(), controls);
+    name = EditOf(QStringLiteral("Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->objectName(), editName);
+
+    // "Opslaan als" under a new name makes it the module's screen.
+    MenuItem(window.get(), "pop_File", "Opslaan als")->trigger();
+    EXPECT_EQ(designer->ScreenName(), QStringLiteral("Nieuw"));
+    EXPECT_EQ(ReadSetting(DataFolder() + QStringLiteral("Demo/admin.ini"), QStringLiteral("SCHERMA")),
+              QStringLiteral("Nieuw"));
+    EXPECT_FALSE(designer->IsModified());
+
+    // Moved once more, then the program closes: the question saves it.
+    const QPoint at = name->geometry().center();
+    Drag(at, at + QPoint(0, 30));
+    const QRect saved = name->geometry();
+    messages.clear();
+    window->close();
+    EXPECT_TRUE(Said(QStringLiteral("Wijzigingen Opslaan?")));
+    window.reset();
+
+    // The restarted program shows the saved card.
+    ShowStartedWindow();
+    ASSERT_EQ(window->CurrentModule(), 1);
+    QWidget* again = EditOf(QStringLiteral("Name"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->geometry(), saved);
+}
+
+TEST_F(CardDesignerWindowTest, TheSaveQuestionCanKeepTheDesignerAndTheProgram)
+{
+    ShowStartedWindow();
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    QWidget* name = EditOf(QStringLiteral("Name"));
+    ASSERT_NE(name, nullptr);
+    const QRect start = name->geometry();
+    Drag(start.center(), start.center() + QPoint(20, 20));
+
+    // The question window closed: neither the designer nor the program goes.
+    SetMessageHook([this](const MessageRequest& request) {
+        messages.append(request.text);
+        return MessageAnswer{AskClosed, QString(), false};
+    });
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    window->findChild<QToolButton*>(QStringLiteral("xbtnDesSluiten"))->click();
+    EXPECT_EQ(window->CurrentModule(), 2);
+    EXPECT_TRUE(designer->IsModified());
+
+    // "Nee": the card goes back to the saved screen and the contacts module comes back.
+    SetMessageHook([this](const MessageRequest& request) {
+        messages.append(request.text);
+        return MessageAnswer{AskSecond, QString(), false};
+    });
+    window->findChild<QToolButton*>(QStringLiteral("xbtnDesSluiten"))->click();
+    EXPECT_EQ(window->CurrentModule(), 1);
+    EXPECT_EQ(window->findChild<TDesigner*>(QStringLiteral("CardDesigner")), nullptr);
+    EXPECT_TRUE(window->ExplorerPanel()->isVisible());
+    name = EditOf(QStringLiteral("Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->geometry(), start);
+}
+
+TEST_F(CardDesignerWindowTest, AFieldIsAddedPlacedByAClickAndRemoved)
+{
+    ShowStartedWindow();
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    auto* table = window->findChild<TDesignTablePanel*>(QStringLiteral("panDesTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_GT(table->Model()->rowCount(), 5);
+
+    table->askNewField = [](QString* name, int* code, int* size) {
+        *name = QStringLiteral("REGIO");
+        *code = 38;   // plain text
+        *size = 30;
+        return true;
+    };
+    const int before = designer->CardControls().size();
+    table->AddButton()->click();
+    ASSERT_NE(FindFieldNode(*table->Model(), QStringLiteral("REGIO")), nullptr);
+    EXPECT_TRUE(designer->PlacementArmed());
+    // The next click on the card places the new column with its caption.
+    QWidget* panel = Panel();
+    const QPoint at(57, panel->height() - 40);
+    QWidget* target = panel->childAt(at);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(panel, at));
+    QApplication::processEvents();
+    EXPECT_EQ(designer->CardControls().size(), before + 2);
+    QWidget* regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+    EXPECT_EQ(regio->geometry().top(), at.y());
+
+    // The element bar: a label placed by the next click; Esc gives the placement up.
+    table->Element(2)->click();
+    EXPECT_TRUE(designer->PlacementArmed());
+    Keys(QKeySequence(Qt::Key_Escape));
+    EXPECT_FALSE(designer->PlacementArmed());
+
+    // "Veld verwijderen" takes the column and its controls off the card, and stores the card.
+    MenuItem(window.get(), "pop_File", "Opslaan als")->trigger();
+    ASSERT_EQ(designer->ScreenName(), QStringLiteral("Nieuw"));
+    table->Tree()->setCurrentIndex(FindFieldNode(*table->Model(), QStringLiteral("REGIO"))->index());
+    table->RemoveButton()->click();
+    EXPECT_EQ(FindFieldNode(*table->Model(), QStringLiteral("REGIO")), nullptr);
+    EXPECT_EQ(EditOf(QStringLiteral("REGIO")), nullptr);
+    const ScreenFileContent stored = ReadScreenFile(DataFolder() + QStringLiteral("Demo/Nieuw.cmp"));
+    for (const CardControl& control : stored.controls)
+        EXPECT_NE(control.field.toUpper(), QStringLiteral("REGIO"));
+    EXPECT_EQ(designer->UndoStack()->count(), 0);
+}
+
+TEST_F(CardDesignerWindowTest, TheTabOrderItemOpensTheDialogAndUndoTakesItBack)
+{
+    ShowStartedWindow();
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    const auto chain = [this] {
+        QStringList names;
+        for (const CardControl& control : CardControlsOf(Panel())) {
+            if (control.tabOrder >= 0)
+                names.append(control.name);
+        }
+        return names;
+    };
+    const QStringList before = chain();
+    ASSERT_GT(before.size(), 3);
+    WhenModal<TdlTaborder>([](TdlTaborder* dialog) {
+        dialog->List()->setCurrentRow(2);
+        dialog->UpButton()->click();
+        dialog->accept();
+    });
+    QAction* item = MenuItem(window.get(), "pop_Edit", "Tabvolgorde");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QStringList expected = before;
+    expected.swapItemsAt(1, 2);
+    EXPECT_EQ(chain(), expected);
+    MenuItem(window.get(), "pop_Edit", "Ongedaan maken")->trigger();
+    EXPECT_EQ(chain(), before);
+}
