@@ -15,6 +15,7 @@
 #include "cards/windows/fieldbuttons.h"
 #include "data/administration.h"
 #include "data/dm.h"
+#include "data/modules.h"
 #include "data/engine/connection.h"
 #include "data/engine/engine_rows.h"
 #include "data/engine/engine_statement.h"
@@ -23,6 +24,7 @@
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
 #include "foundation/settingsfile.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "mailing/directmail.h"
 #include "mailing/email.h"
@@ -71,7 +73,12 @@ void TfrmMain::ConnectEmailModule()
             self->OpenEmailModule(choice.name, choice.attachment, choice.direct);
     });
     if (QAction* item = FindMenuAction(m_popFile, QStringLiteral("E-&mail")))
-        connect(item, &QAction::triggered, this, [] { ChooseTemplate(kEmailKind, 1, true, nullptr); });
+        connect(item, &QAction::triggered, this, [this] {
+            const QString plural = m_admin && m_admin->Module() ? m_admin->Module()->Plural() : QString();
+            ChooseTemplate(kEmailKind, 1, true, nullptr,
+                           FillPlaceholders(Translate(NL("E-mail sjablonen. Aantal geselecteerde %s: <%d>")),
+                                            {plural, QString::number(EmailScope().count)}));
+        });
     RegisterFieldButtonAction(kEmailFieldButton, [self](TDBEditWBtn& edit) {
         if (!self)
             return;

@@ -61,8 +61,18 @@ TEST_F(MainWindowEmailModuleTest, TheSelectorsEmailChoiceMailsTheExplorersScope)
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isVisible());
 
-    // The whole list.
+    // The whole list; the selector says how many contacts it covers.
     window->findChild<TDBGridwListX*>()->SetAllSelected(true);
+    QString caption;
+    WhenModal<TTemplateSelector>([&caption](TTemplateSelector* selector) {
+        caption = selector->windowTitle();
+        selector->reject();
+    });
+    item->trigger();
+    const int contacts = window->Explorer()->DataSet()->RecordCount();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("E-mail sjablonen. Aantal geselecteerde ")) &&
+                caption.endsWith(QStringLiteral(": <%1>").arg(contacts)))
+        << caption.toStdString();
     window->OpenEmailModule(QStringLiteral("Default.ema"), QString(), false);
     EXPECT_EQ(shown.filter(QStringLiteral("Mailtest")),
               (QStringList{QStringLiteral("Mailtest Aerts/0"), QStringLiteral("Mailtest Claes/2"),
