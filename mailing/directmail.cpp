@@ -54,6 +54,16 @@ int SendJournaled(TEmail& mail, const TContactMessage& message, const TMailRun& 
     return code;
 }
 
+int SendFaxMessage(TEmail& mail, const TContactMessage& message, const QStringList& attachments, bool logToHistory,
+                   const THistoryPlace& history)
+{
+    Address(mail, message, attachments);
+    const int code = mail.SendMail();
+    if (code == MailSuccess && logToHistory)
+        AddHistoryEntry(history, htFax, message.contactNumber, message.name, 0, message.body, message.subject);
+    return code;
+}
+
 int InitialMailState(const TContactMessage& message, TJournalState journalState)
 {
     if (journalState == TJournalState::Sent)

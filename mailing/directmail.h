@@ -10,6 +10,7 @@
 #include "mailing/emailtemplate.h"
 #include "mailing/mergetext.h"
 #include "mailing/sendjournal.h"
+#include "selections/history.h"
 
 class TDataSet;
 class TEmail;
@@ -58,6 +59,12 @@ struct TMailRunResult
 // tries it again. Returns the session's code (MailFailure when the journal can't be written:
 // then nothing is sent).
 int SendJournaled(TEmail& mail, const TContactMessage& message, const TMailRun& run, TSendJournal& journal);
+
+// Sends a fax as mail: its "[FAX:n]" address reaches n at the fax gateway. Once the server
+// accepted it and logToHistory is set, the history gets a fax entry (subject, text). Returns the
+// session's code.
+int SendFaxMessage(TEmail& mail, const TContactMessage& message, const QStringList& attachments, bool logToHistory,
+                   const THistoryPlace& history);
 
 // A message of the e-mail window: 0 ready, 1 sent, 2 no address or failed (or left "bezig" by
 // the run being continued: its arrival is unknown).

@@ -53,6 +53,7 @@ public:
 
     // A server is set (the transport is available).
     bool MapiAvail() const { return m_settings.HasServer(); }
+    const MailSettings& Settings() const { return m_settings; }
 
     bool Acknowledge = false;
     QStringList Attachment;

@@ -6,6 +6,12 @@ ReportPreviewHandler& Handler()
     static ReportPreviewHandler handler;
     return handler;
 }
+
+ReportMailHandler& MailHandler()
+{
+    static ReportMailHandler handler;
+    return handler;
+}
 } // namespace
 
 void SetReportPreviewHandler(ReportPreviewHandler handler)
@@ -24,4 +30,20 @@ bool OpenReportPreview(const ReportPreviewRequest& request)
         return false;
     Handler()(request);
     return true;
+}
+
+void SetReportMailHandler(ReportMailHandler handler)
+{
+    MailHandler() = std::move(handler);
+}
+
+bool HasReportMailHandler()
+{
+    return bool(MailHandler());
+}
+
+void MailReport(const ReportMailRequest& request)
+{
+    if (MailHandler())
+        MailHandler()(request);
 }

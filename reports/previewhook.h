@@ -7,6 +7,16 @@
 
 struct ReportDocument;
 
+// A sales document the preview can mail: whose it is and where its pages are saved for the
+// message (the folder is made when missing).
+struct ReportMailOffer
+{
+    int documentId = 0;        // 0: the preview offers no e-mail
+    qint64 contactId = 0;
+    QString folder;
+    QString baseName;          // without extension; later pages get "_1", "_2", ...
+};
+
 // What a print preview needs besides the pages: its caption, the name "PDF" suggests, and what
 // follows a real print (pages that reached a printer or a PDF file, never a mere look).
 struct ReportPreviewRequest
@@ -15,6 +25,7 @@ struct ReportPreviewRequest
     QString title;
     QString pdfBaseName;
     std::function<void()> afterRealPrint;
+    ReportMailOffer mail;
 };
 
 // The preview window registers itself here, so the window-free print pipeline can offer a
@@ -24,3 +35,18 @@ void SetReportPreviewHandler(ReportPreviewHandler handler);
 bool HasReportPreview();
 // False when no preview window is registered.
 bool OpenReportPreview(const ReportPreviewRequest& request);
+
+// What the preview hands over once a document's pages are saved: the first page's file (its
+// later pages lie beside it), and whether its e-invoice goes with it.
+struct ReportMailRequest
+{
+    int documentId = 0;
+    qint64 contactId = 0;
+    QString firstPage;
+    bool withEInvoice = false;
+};
+// Whoever sends mail registers here, so the preview links no mailing code.
+using ReportMailHandler = std::function<void(const ReportMailRequest&)>;
+void SetReportMailHandler(ReportMailHandler handler);
+bool HasReportMailHandler();
+void MailReport(const ReportMailRequest& request);

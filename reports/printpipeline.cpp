@@ -1,4 +1,5 @@
 #include "reports/printpipeline.h"
+#include "reports/mailpages.h"
 
 #include "reports/documentprinttables.h"
 #include "reports/documentvars.h"
@@ -542,6 +543,8 @@ PrintOutcome PrintPrepared(Tdm& dm, const PrintRequest& request, const PrintEnvi
                                   ? prepared->documentNumber
                                   : QFileInfo(request.templateName).fileName();
         preview.afterRealPrint = afterPrint;
+        if (request.listNumber == 7 && request.documentId > 0)
+            preview.mail = MailOfferFor(dm, request.documentId, *prepared);
         if (!OpenReportPreview(preview))
             return PrintOutcome::NothingDone;
         return PrintOutcome::Previewed;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,15 +14,22 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "foundation/messages.h"
 #include "foundation/progress.h"
+#include "foundation/textfile.h"
+#include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "mailing/desktopmail.h"
 #include "mailing/email.h"
+#include "mailing/libreoffice.h"
 #include "mailing/mailaddress.h"
 #include "mailing/sendjournal.h"
 
@@ -57,7 +66,9 @@ TfrmEmailModule::TfrmEmailModule(TEmailModuleSetup setup, QWidget* parent)
     : TfrmDefaultDialog(parent), m_setup(std::move(setup)), m_records(std::move(m_setup.records))
 {
     setObjectName(QStringLiteral("frmEmailModule"));
-    setWindowTitle(Translate(NL("E-mail")));
+    setWindowTitle(Translate(m_setup.fax ? NL("Fax") : NL("E-mail")));
+    if (m_setup.fax)
+        m_setup.singleRecipient = true;
     BuildWindow();
     for (const QString& path : m_setup.run.attachments)
         AddAttachment(path);
@@ -74,6 +85,14 @@ TfrmEmailModule::TfrmEmailModule(TEmailModuleSetup setup, QWidget* parent)
     }
     if (TreeView1->topLevelItemCount() > 0)
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    if (m_setup.fax && m_setup.useFaxPrinter) {
+        // The fax goes to the printer: the window shows which one, and no address is chosen.
+        edEmail->setText(m_setup.faxPrinter);
+        edEmail->setReadOnly(true);
+        sbTo->setEnabled(false);
+        // The body's files go through LibreOffice, so its buttons show only when it is there.
+        PanelREButtons->setVisible(!LibreOfficeProgram().isEmpty());
+    }
 }
 
 void TfrmEmailModule::BuildWindow()
@@ -107,10 +126,20 @@ void TfrmEmailModule::BuildWindow()
 
     auto* attach = new QPushButton(Translate(NL("Bijlage:")), this);
     connect(attach, &QPushButton::clicked, this, &TfrmEmailModule::ChooseAttachment);
+    const auto chooser = [this](const char* name, const char* caption, int field) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, field] { ChooseAddress(field); });
+        return button;
+    };
+    sbTo = chooser("sbTo", "To:", 0);
+    sbCC = chooser("sbCC", "CC:", 1);
+    sbBCC = chooser("sbBCC", "BCC:", 2);
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("To:"), edEmail);
-    fields->addRow(QStringLiteral("CC:"), editCC);
-    fields->addRow(QStringLiteral("BCC:"), editBCC);
+    fields->addRow(sbTo, edEmail);
+    fields->addRow(sbCC, editCC);
+    fields->addRow(sbBCC, editBCC);
     fields->addRow(Translate(NL("Onderwerp:")), edSubject);
     fields->addRow(attach, lvMailAttach);
 
@@ -131,8 +160,25 @@ void TfrmEmailModule::BuildWindow()
     buttons->addWidget(btnSendOne);
     buttons->addWidget(btnSendAll);
 
+    PanelREButtons = new QWidget(this);
+    PanelREButtons->setObjectName(QStringLiteral("PanelREButtons"));
+    auto* fileButtons = new QHBoxLayout(PanelREButtons);
+    fileButtons->setContentsMargins(0, 0, 0, 0);
+    const auto fileButton = [this, fileButtons](const char* name, const QString& dutch, void (TfrmEmailModule::*act)()) {
+        auto* button = new QPushButton(Translate(dutch), PanelREButtons);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, act);
+        fileButtons->addWidget(button);
+    };
+    fileButton("SpeedButton2", NL("Openen"), &TfrmEmailModule::LoadBody);
+    fileButton("SpeedButton5", NL("Opslaan als RTF"), &TfrmEmailModule::SaveBody);
+    fileButtons->addStretch();
+    PanelREButtons->hide();
+
     auto* editors = new QVBoxLayout;
     editors->addLayout(fields);
+    editors->addWidget(PanelREButtons);
     editors->addWidget(Memo1, 1);
     editors->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
@@ -170,7 +216,9 @@ void TfrmEmailModule::RecordEdited()
     if (m_loading || record < 0)
         return;
     TMailRecord& shown = m_records[record];
-    shown.message.to = edEmail->text();
+    // With a fax printer the field shows the printer; the record keeps its fax address.
+    if (!edEmail->isReadOnly())
+        shown.message.to = edEmail->text();
     shown.message.cc = editCC->text();
     shown.message.bcc = editBCC->text();
     shown.message.subject = edSubject->text();
@@ -178,7 +226,9 @@ void TfrmEmailModule::RecordEdited()
     // Every piece a valid address makes a failed record ready again; a sent one stays sent.
     const QStringList to = Pieces(shown.message.to);
     const bool valid = !to.isEmpty() && std::all_of(to.begin(), to.end(), [](const QString& a) {
-        return IsValidMailAddress(a) || a.startsWith(QLatin1Char('['));
+        const MailEntry entry = ParseMailEntry(a);
+        return entry.kind == MailEntryKind::Literal
+               || (entry.kind != MailEntryKind::Name && IsValidMailAddress(entry.mailbox.address));
     });
     if (!shown.sent && shown.state == 2 && valid)
         SetState(record, 0);
@@ -251,11 +301,174 @@ void TfrmEmailModule::SendToDesktop(int record)
     ShowNotice(TDesktopMail::DesktopMailNotice(), false);
 }
 
+bool TfrmEmailModule::AskForServer(const QString& dutch)
+{
+    if (!m_setup.openMailSettings) {
+        ShowNotice(dutch);
+        return false;
+    }
+    if (Ask(Translate(dutch) + QStringLiteral("\n\n") + Translate(NL("Nu instellen?")), false) != AskFirst)
+        return false;
+    return m_setup.openMailSettings();
+}
+
+void TfrmEmailModule::ChooseAddress(int field)
+{
+    QLineEdit* edit = field == 0 ? edEmail : field == 1 ? editCC : editBCC;
+    if (!m_setup.chooseContact || edit->isReadOnly())
+        return;
+    const QString chosen = m_setup.chooseContact(this);
+    if (chosen.isEmpty())
+        return;
+    // The names typed there are looked up among the contacts now, so the user sees the
+    // addresses they stand for before sending.
+    TEmail& mail = *m_setup.mail;
+    mail.Recipient = SplitAddressField(edit->text());
+    mail.CC.clear();
+    mail.Bcc.clear();
+    if (mail.Address() != MailSuccess)
+        ShowNotice(mail.ErrorText(), false);
+    QStringList entries = mail.Recipient;
+    if (!entries.contains(chosen))
+        entries << chosen;
+    edit->setText(entries.join(QLatin1Char(';')) + QLatin1Char(';'));
+    RecordEdited();
+}
+
+bool TfrmEmailModule::PrintFax(int record)
+{
+    if (m_setup.faxPrinter.trimmed().isEmpty()) {
+        ShowNotice(NL("Er is geen FAXPRINTER ingesteld"));
+        return false;
+    }
+    if (!QPrinterInfo::availablePrinterNames().contains(m_setup.faxPrinter)) {
+        ShowNotice(NL("ingestelde FAXPRINTER is niet meer beschikbaar"));
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(m_setup.faxPrinter);
+    printer.setDocName(m_records.at(record).message.name);
+    QTextDocument page;
+    page.setPlainText(Memo1->toPlainText());
+    page.print(&printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
+QString TfrmEmailModule::ChooseBodyFile(bool save)
+{
+    if (m_setup.chooseBodyFile)
+        return m_setup.chooseBodyFile(this, save);
+    const QString rtf = Translate(NL("Rich Text Bestanden")) + QStringLiteral(" (*.RTF *.rtf)");
+    if (!save)
+        return QFileDialog::getOpenFileName(this, Translate(NL("Openen")), QString(),
+                                            rtf + QStringLiteral(";;") + Translate(NL("Tekst Bestanden"))
+                                                + QStringLiteral(" (*.TXT *.txt)"));
+    QFileDialog dialog(this, Translate(NL("Opslaan als RTF")), QString(), rtf);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("rtf"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+void TfrmEmailModule::LoadBody()
+{
+    const QString file = ChooseBodyFile(false);
+    if (file.isEmpty())
+        return;
+    QString error;
+    QString text;
+    bool ok = true;
+    if (file.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+        text = LoadTextFile(file, &ok);
+    } else {
+        // LibreOffice reads the rich text and writes its text, UTF-8, into a folder of its own.
+        QTemporaryDir out;
+        ok = ConvertWithLibreOffice({file}, QStringLiteral("txt:Text (encoded):UTF8"), out.path() + u'/', QString(),
+                                    120000, &error);
+        if (ok)
+            text = LoadTextFile(out.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".txt")), &ok);
+    }
+    if (!ok) {
+        ShowNotice(error.isEmpty() ? FillPlaceholders(Translate(NL("Bestand <%s> ontbreekt of kan niet gelezen worden")), {file})
+                                   : error,
+                   false);
+        return;
+    }
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    Memo1->setPlainText(text);
+}
+
+void TfrmEmailModule::SaveBody()
+{
+    const QString file = ChooseBodyFile(true);
+    if (file.isEmpty())
+        return;
+    // The text goes to LibreOffice as UTF-8 with a byte order mark, so no character is guessed.
+    QTemporaryDir work;
+    const QString text = work.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".txt"));
+    QFile plain(text);
+    QString error;
+    const bool written = plain.open(QIODevice::WriteOnly)
+                         && plain.write(QByteArray("\xEF\xBB\xBF") + Memo1->toPlainText().toUtf8()) >= 0;
+    plain.close();
+    const QString made = work.filePath(QStringLiteral("rtf/") + QFileInfo(file).completeBaseName() + QStringLiteral(".rtf"));
+    if (!written
+        || !ConvertWithLibreOffice({text}, QStringLiteral("rtf"), work.filePath(QStringLiteral("rtf/")), QString(), 120000,
+                                   &error)
+        || (QFile::exists(file) && !QFile::remove(file)) || !QFile::copy(made, file)) {
+        ShowNotice(error.isEmpty() ? FillPlaceholders(Translate(NL("Bestand <%s> kan niet geschreven worden")), {file})
+                                   : error,
+                   false);
+    }
+}
+
+void TfrmEmailModule::SendFax(int record)
+{
+    TEmail& mail = *m_setup.mail;
+    bool sent = false;
+    if (m_setup.useFaxPrinter) {
+        sent = PrintFax(record);
+    } else {
+        // Without a fax printer the fax is mailed to the gateway; without either it can't go.
+        const bool gateway = mail.MapiAvail() && !mail.Settings().faxGateway.trimmed().isEmpty();
+        if (!gateway
+            && (!AskForServer(NL("Er is geen faxprinter en geen fax gateway ingesteld: vul ze in bij de instellingen "
+                                 "(fax-internet)"))
+                || mail.Settings().faxGateway.trimmed().isEmpty()))
+            return;
+        const int code = SendFaxMessage(mail, m_records.at(record).message, Attachments(), m_setup.logFax,
+                                        m_setup.history);
+        if (code != MailSuccess) {
+            SetState(record, 2);
+            ShowNotice(mail.ErrorText(), false);
+            return;
+        }
+        sent = true;
+    }
+    if (!sent)
+        return;
+    m_records[record].sent = true;
+    SetState(record, 1);
+    if (m_setup.useFaxPrinter && m_setup.logFax) {
+        const TContactMessage& message = m_records.at(record).message;
+        QString error;
+        if (!AddHistoryEntry(m_setup.history, htFax, message.contactNumber, message.name, 0, Memo1->toPlainText(),
+                             message.subject, &error))
+            ShowNotice(error, false);
+    }
+    ShowNotice(NL("Fax is verstuurd"));
+    accept();
+}
+
 void TfrmEmailModule::SendOne()
 {
     const int record = ShownRecord();
     if (record < 0 || m_records.at(record).sent)
         return;
+    if (m_setup.fax) {
+        SendFax(record);
+        return;
+    }
     if (!m_setup.mail->MapiAvail()) {
         SendToDesktop(record);
         return;
@@ -272,10 +485,9 @@ void TfrmEmailModule::SendOne()
 void TfrmEmailModule::SendAll()
 {
     TEmail& mail = *m_setup.mail;
-    if (!mail.MapiAvail()) {
-        ShowNotice(NL("Er is geen mailserver ingesteld: vul de mailserver in bij de instellingen (fax-internet)"));
+    if (!mail.MapiAvail()
+        && !AskForServer(NL("Er is geen mailserver ingesteld: vul de mailserver in bij de instellingen (fax-internet)")))
         return;
-    }
     if (mail.Logon() != MailSuccess) {
         ShowNotice(mail.ErrorText(), false);
         return;

@@ -1,8 +1,11 @@
 #include "reports/windows/mypreview.h"
 
+#include "foundation/homefolder.h"
 #include "foundation/messages.h"
+#include "foundation/settingsfile.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
+#include "reports/mailpages.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,6 +30,8 @@ namespace {
 
 constexpr std::array ZoomLevels = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 constexpr int DefaultZoomIndex = 3; // 100 %
+// "ovra.ini": whether a mailed invoice takes its e-invoice along (on unless switched off).
+constexpr char kMailEInvoiceKey[] = "MAILEINVOICE";
 
 QPointer<TMyPreview>& CurrentPreview()
 {
@@ -156,10 +161,21 @@ void TMyPreview::BuildWindow()
               [this] { PrinterSettings(); });
     AddAction(QStringLiteral("actPrint"), NL("Afdrukken"), QStyle::SP_DialogApplyButton, [this] { PrintWithDialog(); });
     AddAction(QStringLiteral("actPdf"), NL("PDF"), QStyle::SP_DialogSaveButton, [this] { ChoosePdfFile(); });
-    // The template selector's picture and the e-mail hand-over come with the designer and the
-    // e-mail module; until then their buttons stay hidden.
+    // The template selector's picture comes with the designer; until then its button stays hidden.
     AddAction(QStringLiteral("actSnapshot"), NL("Snapshot"), QStyle::SP_DesktopIcon, {})->setVisible(false);
-    AddAction(QStringLiteral("actEmail"), NL("Factuur via e-mail versturen"), QStyle::SP_DirIcon, {})->setVisible(false);
+    // A sales document is mailed once something sends mail.
+    const bool mailable = m_request.mail.documentId > 0 && HasReportMailHandler();
+    AddAction(QStringLiteral("actEmail"), NL("Factuur via e-mail versturen"), QStyle::SP_DirIcon,
+              [this] { MailDocument(); })
+        ->setVisible(mailable);
+    QAction* eInvoice = AddAction(QStringLiteral("actEInvoice"), NL("E-factuur meesturen"),
+                                  QStyle::SP_FileDialogContentsView, {});
+    eInvoice->setCheckable(true);
+    eInvoice->setChecked(ReadSettingBool(OvraIni(), QString::fromLatin1(kMailEInvoiceKey)));
+    eInvoice->setVisible(mailable);
+    connect(eInvoice, &QAction::toggled, this, [](bool on) {
+        WriteSetting(OvraIni(), QString::fromLatin1(kMailEInvoiceKey), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    });
     m_toolBar->addSeparator();
     AddAction(QStringLiteral("actClose"), NL("Sluiten"), QStyle::SP_DialogCloseButton, [this] { close(); });
     // Zoom and page buttons show their icons only (their texts are tool tips), so the row fits.
@@ -332,6 +348,23 @@ bool TMyPreview::PrintOn(QPrinter* printer)
     }
     AfterRealPrint();
     return true;
+}
+
+void TMyPreview::MailDocument()
+{
+    QString error;
+    const QString firstPage = SaveMailPages(*m_request.document, m_request.mail,
+                                            ReadSetting(OvraIni(), QStringLiteral("MAILREPPORTSEXT")), &error);
+    if (firstPage.isEmpty()) {
+        ShowNotice(error, false);
+        return;
+    }
+    ReportMailRequest request;
+    request.documentId = m_request.mail.documentId;
+    request.contactId = m_request.mail.contactId;
+    request.firstPage = firstPage;
+    request.withEInvoice = Action(QStringLiteral("actEInvoice"))->isChecked();
+    MailReport(request);
 }
 
 void TMyPreview::AfterRealPrint()

@@ -61,6 +61,7 @@ private:
     void PrintWithDialog();
     void PrinterSettings();
     void AfterRealPrint();
+    void MailDocument();
 
     ReportPreviewRequest m_request;
     std::unique_ptr<ReportPainter> m_painter;

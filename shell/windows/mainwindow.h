@@ -56,6 +56,8 @@ struct ReportTemplate;
 class TDesigner;
 struct CardContext;
 struct TMailScope;
+struct TEmailModuleSetup;
+struct ReportMailRequest;
 struct TDocumentParts;
 
 // The first action of a menu whose Dutch source caption is this one (sub-menus included).
@@ -296,6 +298,14 @@ public:
     // replaces the window's modal showing (tests, screenshots).
     void OpenEmailModule(const QString& chosenTemplate, const QString& attachment, bool direct);
     std::function<int(class TfrmEmailModule& window)> runEmailModule;
+    // The preview's "Factuur via e-mail versturen" (mainwindow_invoicemail.cpp): the template
+    // selector for e-mail, whose choice mails the sales document's own contact with the saved
+    // pages and, when asked and the customer can receive one, the e-invoice beside them.
+    void MailDocument(const ReportMailRequest& request);
+    // The card's fax button: the e-mail window in fax mode for the current contact.
+    void FaxOneContact(const QString& number);
+    // The settings dialog on its mail server page; true when a mail server is set afterwards.
+    bool OpenMailSettings();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -380,6 +390,13 @@ private:
     void ConnectEmailModule();
     TMailScope EmailScope();
     void MailOneContact(const QString& addressField);
+    // What the e-mail window needs of the main window: the contact chooser, the settings page.
+    void ConnectMailWindowServices(TEmailModuleSetup& setup);
+    QString ChooseMailContact(QWidget* parent);
+    // The sales document being mailed from the preview: its contact (0: none) and the files
+    // every message takes besides the pages.
+    qint64 m_mailedDocumentContact = 0;
+    QStringList m_mailedDocumentExtras;
     // mainwindow_templates.cpp: the template selector's print actions and what it asks of the window
     void ConnectTemplateSelector();
     void PrintChosenTemplate(const TemplateChoice& choice);

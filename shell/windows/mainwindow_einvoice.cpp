@@ -20,6 +20,7 @@
 #include "documents/factuur.h"
 #include "documents/ublexport.h"
 #include "documents/ublimport.h"
+#include "documents/ublseller.h"
 #include "foundation/homefolder.h"
 #include "foundation/messages.h"
 #include "foundation/textfile.h"
@@ -32,21 +33,6 @@ namespace {
 
 const QString kSaveItem = QStringLiteral("E-factuur opslaan");
 const QString kReadItem = QStringLiteral("E-factuur inlezen");
-
-// The seller of the administration's profile.
-UblSeller SellerOfProfile(TDatabase& db, const QString& administration)
-{
-    const QMap<QString, QString> p = ProfileValues(OwnProfileOf(db.sql(), administration));
-    const auto value = [&p](const char* column) {
-        for (auto it = p.begin(); it != p.end(); ++it)
-            if (it.key().compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
-                return it.value().trimmed();
-        return QString();
-    };
-    const QString company = value("company");
-    return UblSeller{company.isEmpty() ? value("Name") : company, value("Address"), value("Place"), value("Zip"),
-                     value("vatnr"), value("Accountnr"), value("Email"), value("Country")};
-}
 
 // Buyers without a Belgian enterprise number are reached through a Peppol identifier kept on
 // the contact card: its column is made the first time e-invoices are saved.

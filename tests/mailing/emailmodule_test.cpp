@@ -1,6 +1,8 @@
 #include "mailing/windows/emailmodule.h"
 
+#include <QJsonArray>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -162,3 +164,121 @@ TEST_F(EmailModuleTest, OneContactFromTheCardSendsAndClosesAndEscCloses)
 }
 
 } // namespace
+
+TEST_F(EmailModuleTest, AFaxGoesToTheGatewayOrTheUserIsToldWhyNot)
+{
+    SmtpTestServer server(SmtpTestServer::Mode::Plain);
+    MailSettings gatewayed;
+    gatewayed.host = QStringLiteral("127.0.0.1");
+    gatewayed.port = server.port();
+    gatewayed.security = MailSecurity::None;
+    gatewayed.userName = QStringLiteral("jan");
+    gatewayed.faxGateway = QStringLiteral("fax.example.be");
+
+    // How the fax is set up, and what the user sees and the server gets.
+    const struct
+    {
+        const char* name;
+        bool server;          // a mail server with the fax gateway
+        bool useFaxPrinter;
+        const char* faxPrinter;
+        const char* said;     // the one message shown
+        const char* arrivedAt; // empty: nothing sent
+    } cases[] = {
+        {"gateway", true, false, "", "Fax is verstuurd", "0123456789@fax.example.be"},
+        {"neither", false, false, "", "geen faxprinter en geen fax gateway", ""},
+        {"no printer named", true, true, "", "Er is geen FAXPRINTER ingesteld", ""},
+        {"printer gone", true, true, "Fax van vroeger", "FAXPRINTER is niet meer beschikbaar", ""},
+    };
+    int arrived = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        TEmail faxMail;
+        if (c.server) {
+            faxMail.SetAccount(gatewayed, QStringLiteral("geheim"), {QStringLiteral("Acme"), QStringLiteral("piet@acme.be")});
+            faxMail.SetTimeouts(5, 10);
+        }
+        TMailRecord record;
+        record.message = {QStringLiteral("Jan Peeters"), QStringLiteral("[FAX:012/34.56 789]"), {}, {}, {}, {}, 1};
+        TEmailModuleSetup setup;
+        setup.mail = &faxMail;
+        setup.journal = journal.get();
+        setup.records = {record};
+        setup.fax = true;
+        setup.useFaxPrinter = c.useFaxPrinter;
+        setup.faxPrinter = QString::fromUtf8(c.faxPrinter);
+        setup.logFax = true;
+        setup.history = HistoryPlaceAt(db.get(), data.path());
+        int settingsOpened = 0;
+        setup.openMailSettings = [&settingsOpened] { return ++settingsOpened, false; };
+        TfrmEmailModule window(std::move(setup));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Fax"));
+        EXPECT_FALSE(Child<QPushButton>(&window, "btnSendAll")->isEnabled());
+        auto* body = Child<QPlainTextEdit>(&window, "Memo1");
+        body->setFocus();
+        QTest::keyClicks(body, QStringLiteral("Graag terugbellen."));
+        QTest::mouseClick(Child<QPushButton>(&window, "btnSendOne"), Qt::LeftButton);
+
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.said))) << shown[0].toStdString();
+        EXPECT_EQ(settingsOpened, c.server ? 0 : 1) << "the settings are offered only when they lack the way";
+        if (*c.arrivedAt) {
+            ASSERT_EQ(server.messageCount(), ++arrived);
+            EXPECT_EQ(Strings(server.envelope(arrived)[QStringLiteral("to")]), QStringList{QString::fromUtf8(c.arrivedAt)});
+            EXPECT_TRUE(server.message(arrived)[QStringLiteral("parts")].toArray().first()[QStringLiteral("text")]
+                            .toString()
+                            .contains(QStringLiteral("Graag terugbellen.")));
+            EXPECT_EQ(window.State(0), 1);
+            EXPECT_EQ(db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Log WHERE ltype = 2")).toInt(), 1);
+            EXPECT_FALSE(window.isVisible()) << "a sent fax closes the window";
+        } else {
+            EXPECT_EQ(server.messageCount(), arrived);
+            EXPECT_EQ(window.State(0), 0);
+            EXPECT_TRUE(window.isVisible());
+        }
+    }
+}
+
+TEST_F(EmailModuleTest, AFaxBodyIsSavedAsRichTextAndReadBackThroughLibreOffice)
+{
+    TestFolder files;
+    const QString rtf = files.file(QStringLiteral("fax.rtf"));
+    TMailRecord record;
+    record.message = {QStringLiteral("Jan Peeters"), QStringLiteral("[FAX:0123]"), {}, {}, {}, {}, 1};
+    TEmailModuleSetup setup;
+    setup.mail = &mail;
+    setup.journal = journal.get();
+    setup.records = {record};
+    setup.fax = true;
+    setup.useFaxPrinter = true;
+    setup.faxPrinter = QStringLiteral("Faxprinter");
+    setup.chooseBodyFile = [&rtf](QWidget*, bool) { return rtf; };
+    TfrmEmailModule window(std::move(setup));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(Child<QWidget>(&window, "PanelREButtons")->isVisible());
+    auto* edEmail = Child<QLineEdit>(&window, "edEmail");
+    EXPECT_EQ(edEmail->text(), QStringLiteral("Faxprinter"));
+    EXPECT_TRUE(edEmail->isReadOnly());
+    EXPECT_FALSE(Child<QPushButton>(&window, "sbTo")->isEnabled());
+
+    auto* body = Child<QPlainTextEdit>(&window, "Memo1");
+    body->setFocus();
+    const QString text = QStringLiteral("Graag terugbellen over één offerte.");
+    QTest::keyClicks(body, QStringLiteral("Graag terugbellen over "));
+    body->insertPlainText(QStringLiteral("één offerte.")); // keys beyond ASCII can't be typed here
+    QTest::mouseClick(Child<QPushButton>(&window, "SpeedButton5"), Qt::LeftButton);
+    QFile saved(rtf);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(saved.readAll().startsWith("{\\rtf"));
+
+    body->clear();
+    QTest::mouseClick(Child<QPushButton>(&window, "SpeedButton2"), Qt::LeftButton);
+    EXPECT_EQ(body->toPlainText().trimmed(), text);
+    EXPECT_EQ(window.Records().at(0).message.body.trimmed(), text) << "the loaded text is the record's";
+    EXPECT_EQ(window.Records().at(0).message.to, QStringLiteral("[FAX:0123]")) << "the printer is no address";
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+}

@@ -3,12 +3,18 @@
 #include "reportfixtures.h"
 
 #include "common/testfolder.h"
+#include "foundation/homefolder.h"
 #include "foundation/messages.h"
+#include "foundation/settingsfile.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -232,4 +238,91 @@ TEST(Preview, OneAtATimeAndTheMainWindowHearsWhileOneIsOpen)
     EXPECT_EQ(OpenPreview(), nullptr);
     EXPECT_EQ(realPrints, 0);
     SetReportPreviewHandler({});
+}
+
+TEST(Preview, MailingADocumentSavesItsPagesAsTheSettingSaysAndHandsTheFirstOver)
+{
+    TestFolder home;
+    SetProgramFolder(home.path());
+    ASSERT_TRUE(QDir().mkpath(DataFolder()));
+    std::optional<ReportMailRequest> handed;
+    SetReportMailHandler([&handed](const ReportMailRequest& request) { handed = request; });
+    int realPrints = 0;
+    ReportPreviewRequest request = TenCustomers(&realPrints);
+    request.mail = {41, 900, home.file(QStringLiteral("Demo/900")), QStringLiteral("F2026001")};
+
+    // MAILREPPORTSEXT, the files expected (the first handed over), the files' first bytes.
+    const struct
+    {
+        const char* setting;
+        QStringList files;
+        QByteArray magic;
+    } cases[] = {
+        {"", {QStringLiteral("F2026001.pdf")}, "%PDF"},  // the default ".GIF" cannot be written: one PDF
+        {".GIF", {QStringLiteral("F2026001.pdf")}, "%PDF"},
+        {".PDF", {QStringLiteral("F2026001.pdf")}, "%PDF"},
+        {".JPG",
+         {QStringLiteral("F2026001.jpg"), QStringLiteral("F2026001_1.jpg"), QStringLiteral("F2026001_2.jpg"),
+          QStringLiteral("F2026001_3.jpg")},
+         "\xff\xd8\xff"},
+        {".png",
+         {QStringLiteral("F2026001.png"), QStringLiteral("F2026001_1.png"), QStringLiteral("F2026001_2.png"),
+          QStringLiteral("F2026001_3.png")},
+         "\x89PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        ASSERT_TRUE(WriteSetting(OvraIni(), QStringLiteral("MAILREPPORTSEXT"), QString::fromLatin1(c.setting)));
+        // A longer document mailed earlier left a page after the last: it must not go along.
+        const QString ext = c.files.first().mid(c.files.first().lastIndexOf(u'.'));
+        ASSERT_TRUE(QDir().mkpath(request.mail.folder));
+        QFile stale(request.mail.folder + QStringLiteral("/F2026001_%1").arg(c.files.size()) + ext);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("another customer's page");
+        stale.close();
+
+        TMyPreview preview(request);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        ASSERT_TRUE(preview.Action(QStringLiteral("actEmail"))->isVisible());
+        ASSERT_TRUE(preview.Action(QStringLiteral("actEInvoice"))->isVisible());
+        handed.reset();
+        ClickButton(preview, QStringLiteral("actEmail"));
+        ASSERT_TRUE(handed);
+        EXPECT_EQ(handed->documentId, 41);
+        EXPECT_EQ(handed->contactId, 900);
+        EXPECT_TRUE(handed->withEInvoice) << "on unless switched off";
+        EXPECT_EQ(handed->firstPage.toStdString(), QString(request.mail.folder + u'/' + c.files.first()).toStdString());
+        for (const QString& name : c.files) {
+            QFile file(QString(request.mail.folder + u'/' + name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+            EXPECT_TRUE(file.readAll().startsWith(c.magic)) << qPrintable(name);
+        }
+        EXPECT_FALSE(QFileInfo::exists(stale.fileName()));
+        if (ext == QLatin1String(".pdf"))
+            EXPECT_EQ(PdfPages(handed->firstPage), 4);
+        QDir(request.mail.folder).removeRecursively();
+    }
+    EXPECT_EQ(realPrints, 0) << "mailing is no print";
+
+    // "E-factuur meesturen" switched off is remembered and handed over.
+    {
+        TMyPreview preview(request);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        ClickButton(preview, QStringLiteral("actEInvoice"));
+    }
+    TMyPreview preview(request);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    EXPECT_FALSE(preview.Action(QStringLiteral("actEInvoice"))->isChecked());
+    ClickButton(preview, QStringLiteral("actEmail"));
+    ASSERT_TRUE(handed);
+    EXPECT_FALSE(handed->withEInvoice);
+
+    // Without anything that sends mail, no button.
+    SetReportMailHandler({});
+    TMyPreview unmailable(request);
+    EXPECT_FALSE(unmailable.Action(QStringLiteral("actEmail"))->isVisible());
+    SetProgramFolder(QString());
 }
