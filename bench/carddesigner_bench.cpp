@@ -78,7 +78,7 @@ bool Measure(const char* label, const QString& screenName, const QString& folder
     QWidget panel;
     panel.resize(1000, 800);
     panel.show();
-    DesignTarget target;
+    CardDesignTarget target;
     target.module = 2;
     target.context.administrationFolder = folder;
     target.templateTarget.administrationFolder = folder;

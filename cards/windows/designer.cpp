@@ -71,7 +71,7 @@ bool IsCardControl(const QWidget* widget)
 
 } // namespace
 
-TDesigner::TDesigner(QWidget* panel, DesignTarget target, QObject* parent)
+TDesigner::TDesigner(QWidget* panel, CardDesignTarget target, QObject* parent)
     : QObject(parent), m_panel(panel), m_target(std::move(target))
 {
     m_loadedScreen = m_target.screenName;

@@ -40,7 +40,7 @@ struct DropSource
 };
 
 // What the designer of one module works on besides its card panel.
-struct DesignTarget
+struct CardDesignTarget
 {
     int module = 2;                     // 2 contacts card, 8 products card
     CardContext context;                // the card's data source and administration folder
@@ -61,12 +61,12 @@ class TDesigner : public QObject
 {
     Q_OBJECT
 public:
-    TDesigner(QWidget* panel, DesignTarget target, QObject* parent = nullptr);
+    TDesigner(QWidget* panel, CardDesignTarget target, QObject* parent = nullptr);
     ~TDesigner() override;
 
     QWidget* Panel() const { return m_panel; }
     QUndoStack* UndoStack() { return &m_undo; }
-    const DesignTarget& Target() const { return m_target; }
+    const CardDesignTarget& Target() const { return m_target; }
     QString ScreenName() const { return m_target.screenName; }
 
     // Design mode of the card's controls.
@@ -181,7 +181,7 @@ private:
     bool WriteScreen(const QString& screenName);
 
     QPointer<QWidget> m_panel;
-    DesignTarget m_target;
+    CardDesignTarget m_target;
     QString m_loadedScreen;   // the one loaded last: a discard goes back to it
     QUndoStack m_undo;
     QList<QPointer<TDdhSizerControl>> m_frames;

@@ -139,7 +139,7 @@ void TfrmMain::EnterCardDesigner(int module)
     const int cardModule = CardModuleOf(module);
     const QString folder = m_admin->Folder();
 
-    DesignTarget target;
+    CardDesignTarget target;
     target.module = module;
     target.context = MakeCardContext(cardModule);
     if (TDataSet* dataSet = m_dataSource ? m_dataSource->DataSet() : nullptr) {

@@ -102,7 +102,7 @@ protected:
 
     TDesigner* MakeDesigner(const QString& screen)
     {
-        DesignTarget target;
+        CardDesignTarget target;
         target.module = 2;
         target.context.administrationFolder = admin;
         target.columns = {QStringLiteral("Name"), QStringLiteral("Town"), QStringLiteral("Klant")};
