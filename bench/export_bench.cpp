@@ -1,6 +1,7 @@
 // Exporting the contacts of a generated administration (100,000 with quillon-generate; made in a
 // temporary folder unless a home folder is given) through the export writers, beside the
-// sqlite3 command-line tool writing the same columns with ".mode csv" in the same run.
+// sqlite3 command-line tool writing the same columns with ".mode csv" and, for each format,
+// plain SQL reading the same columns with QFile writing the same bytes, in the same run.
 //   export_bench [home] [administration]
 
 #include <QCoreApplication>
@@ -10,11 +11,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <iterator>
 #include <vector>
 
 #include "bench/benchhome.h"
+#include "bench/plainsqlite.h"
 #include "data/administration.h"
 #include "data/dm.h"
 #include "data/engine/busyretry.h"
@@ -31,10 +35,40 @@ namespace {
     std::exit(1);
 }
 
-void Report(const char* what, double ms, double plain, double target)
+void Report(const char* what, double ms, double target, double peer, double peerTarget, double cli)
 {
-    std::printf("%-44s %8.1f ms  (target < %.0f ms) %s   sqlite3 -csv %7.1f ms (%.1fx)\n", what, ms, target,
-                ms < target ? "ok" : "TOO SLOW", plain, plain > 0 ? ms / plain : 0.0);
+    const bool ok = ms < target && (peerTarget <= 0 || ms <= peerTarget * peer);
+    std::printf("%-30s %8.1f ms (< %.0f ms) | plain SQL + QFile %7.1f ms: %.1fx", what, ms, target, peer,
+                peer > 0 ? ms / peer : 0.0);
+    if (peerTarget > 0)
+        std::printf(" (<= %.0fx)", peerTarget);
+    std::printf(" | sqlite3 -csv %.1fx  %s\n", cli > 0 ? ms / cli : 0.0, ok ? "ok" : "TOO SLOW");
+}
+
+// The peer: the same columns read by plain SQL (each value fetched as its text) and the
+// exported file's bytes written with QFile in blocks of 64 KB.
+void PlainSqlAndQFile(sqlite3* plain, const QByteArray& select, const QByteArray& bytes, const QString& file)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(plain, select.constData(), int(select.size()), &statement, nullptr) != SQLITE_OK)
+        Fail(QString::fromUtf8(sqlite3_errmsg(plain)));
+    const int columns = sqlite3_column_count(statement);
+    qint64 length = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_column_text(statement, c);
+            length += sqlite3_column_bytes(statement, c);
+        }
+    }
+    sqlite3_finalize(statement);
+    QFile out(file);
+    if (length < 0 || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        Fail(out.errorString());
+    for (qsizetype at = 0; at < bytes.size(); at += 1 << 16) {
+        if (out.write(bytes.constData() + at, std::min<qsizetype>(1 << 16, bytes.size() - at)) < 0)
+            Fail(out.errorString());
+    }
+    out.close();
 }
 
 } // namespace
@@ -81,42 +115,54 @@ int main(int argc, char** argv)
         if (!sqlite.waitForFinished(-1) || sqlite.exitCode() != 0)
             Fail(QStringLiteral("sqlite3 failed"));
     };
+    sqlite3* plain = OpenPlainSqlite(db.adminFile(), "PRAGMA journal_mode=WAL");
+    if (!plain)
+        Fail(QStringLiteral("sqlite3 can't open the administration"));
+    const QByteArray select = (QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM Adressen")).toUtf8();
     struct Case
     {
         const char* what;
         ExportFormat format;
         const char* file;
         double target;
+        double peerTarget;   // at most this many times the peer; 0: no such target
     };
     const Case cases[] = {
-        {"CSV (\",\" and double quotes)", ExportFormat::Delimited, "c.csv", 2000},
-        {"fixed width", ExportFormat::FixedWidth, "c.txt", 2000},
-        {"dBase", ExportFormat::DBase, "c.dbf", 5000},
-        {"Paradox", ExportFormat::Paradox, "c.db", 5000},
-        {"Excel (.xlsx)", ExportFormat::Spreadsheet, "c.xlsx", 10000},
+        {"CSV (\",\" and double quotes)", ExportFormat::Delimited, "c.csv", 2000, 2},
+        {"fixed width", ExportFormat::FixedWidth, "c.txt", 2000, 2},
+        {"dBase", ExportFormat::DBase, "c.dbf", 5000, 0},
+        {"Paradox", ExportFormat::Paradox, "c.db", 5000, 0},
+        {"Excel (.xlsx)", ExportFormat::Spreadsheet, "c.xlsx", 10000, 0},
     };
     constexpr int kCases = int(std::size(cases));
-    std::vector<double> times[kCases], plain;
+    std::vector<double> times[kCases], peers[kCases], plainCli;
     for (int run = 0; run < 3; ++run) {
-        plain.push_back(TimeMs(cli));
+        plainCli.push_back(TimeMs(cli));
         for (int c = 0; c < kCases; ++c) {
             ExportOptions options;
             options.format = cases[c].format;
             options.separator = 1;
             ExportOutcome outcome;
             QString error;
+            const QString path = out.filePath(QString::fromLatin1(cases[c].file));
             times[c].push_back(TimeMs([&] {
-                if (!WriteExport(db, source, fields, options, out.filePath(QString::fromLatin1(cases[c].file)), &outcome, &error))
+                if (!WriteExport(db, source, fields, options, path, &outcome, &error))
                     Fail(error);
             }));
             if (outcome.rows != rows)
                 Fail(QStringLiteral("%1 rows written of %2").arg(outcome.rows).arg(rows));
+            QFile written(path);
+            if (!written.open(QIODevice::ReadOnly))
+                Fail(written.errorString());
+            const QByteArray bytes = written.readAll();
+            peers[c].push_back(TimeMs([&] { PlainSqlAndQFile(plain, select, bytes, out.filePath(QStringLiteral("peer.out"))); }));
         }
     }
+    sqlite3_close(plain);
     std::printf("export of %lld contacts, %d columns, on %s (median of 3 runs); CSV %lld bytes, sqlite3 %lld bytes\n",
                 rows, int(fields.size()), qPrintable(bench.name),
                 QFileInfo(out.filePath(QStringLiteral("c.csv"))).size(), QFileInfo(cliFile).size());
     for (int c = 0; c < kCases; ++c)
-        Report(cases[c].what, Median(times[c]), Median(plain), cases[c].target);
+        Report(cases[c].what, Median(times[c]), cases[c].target, Median(peers[c]), cases[c].peerTarget, Median(plainCli));
     return 0;
 }

@@ -139,24 +139,36 @@ QString TextExportLines::DisplayText(int field, const QVariant& value) const
 
 QString TextExportLines::Cell(const QString& text) const
 {
+    QString cell;
+    AppendCell(&cell, text);
+    return cell;
+}
+
+void TextExportLines::AppendCell(QString* line, const QString& text) const
+{
     // Separator and qualifier are single characters.
-    QString cell = text;
     const QChar separator = m_separator.at(0);
-    if (m_qualifier.isEmpty() && separator == QLatin1Char(' '))
-        cell.replace(QLatin1Char(' '), QLatin1Char('_'));
+    if (m_qualifier.isEmpty() && separator == QLatin1Char(' ') && text.contains(separator)) {
+        AppendCell(line, QString(text).replace(QLatin1Char(' '), QLatin1Char('_')));
+        return;
+    }
     if (!m_qualifier.isEmpty()) {
         const QChar qualifier = m_qualifier.at(0);
-        if (cell.contains(qualifier))
-            cell.replace(qualifier, m_qualifier + m_qualifier);
-        return qualifier + cell + qualifier;
+        *line += qualifier;
+        if (text.contains(qualifier))
+            *line += QString(text).replace(qualifier, m_qualifier + m_qualifier);
+        else
+            *line += text;
+        *line += qualifier;
+        return;
     }
     // Without a qualifier a value holding the separator or a double quote would shift the
     // columns: it is enclosed in double quotes, as RFC 4180 does.
-    if (cell.contains(separator) || cell.contains(QLatin1Char('"'))) {
-        cell.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + cell + QLatin1Char('"');
+    if (text.contains(separator) || text.contains(QLatin1Char('"'))) {
+        *line += QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+        return;
     }
-    return cell;
+    *line += text;
 }
 
 QString TextExportLines::Fixed(int field, const QString& text) const
@@ -177,16 +189,22 @@ QString TextExportLines::HeaderLine() const
 QString TextExportLines::RecordLine(const QVariantList& values) const
 {
     QString line;
+    line.reserve(m_lineCapacity);
     for (int i = 0; i < m_fields.size(); ++i) {
         const QString text = FileText(i, values.value(i));
         if (m_options.format == ExportFormat::FixedWidth) {
-            line += Fixed(i, WithBreakTags(text));
+            const QString fitted = WithBreakTags(text);
+            const qsizetype width = m_widths.at(i) + 1;
+            line += QStringView(fitted).left(width);
+            if (fitted.size() < width)
+                line.resize(line.size() + width - fitted.size(), QLatin1Char(' '));
         } else {
             if (i > 0)
                 line += m_separator;
-            line += Cell(WithBreakTags(text));
+            AppendCell(&line, WithBreakTags(text));
         }
     }
+    m_lineCapacity = std::max(m_lineCapacity, line.size());
     return line;
 }
 

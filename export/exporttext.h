@@ -42,6 +42,8 @@ public:
 private:
     static QString ConvertedText(const TField& converter, const QVariant& value);
     QString Cell(const QString& text) const;
+    // The cell appended to the line, without copying a value that needs no quoting.
+    void AppendCell(QString* line, const QString& text) const;
     QString Fixed(int field, const QString& text) const;
 
     QList<ExportField> m_fields;
@@ -53,6 +55,8 @@ private:
     ExportOptions m_options;
     QString m_separator;
     QString m_qualifier;
+    // The longest line so far: each line is reserved that long at once.
+    mutable qsizetype m_lineCapacity = 0;
 };
 
 // Every line break ("\r\n", "\n" or "\r") as "<br>".

@@ -266,6 +266,28 @@ bool PutParadoxValue(pxdoc_t* px, const ExportField& field, const TField& conver
     }
 }
 
+// Points pxlib's table stream straight at the paged file, past stdio: pxlib seeks, asks the
+// position and reads back around every record, which through a stream costs more than the
+// record itself. The stream must be flushed first; the FILE stays open for closing.
+void WriteParadoxThrough(pxdoc_t* px, PagedFile* file)
+{
+    pxstream_t* stream = px->px_stream;
+    stream->s.stream = file;
+    stream->read = [](pxdoc_t*, pxstream_t* s, size_t count, void* buffer) -> size_t {
+        const ssize_t read = static_cast<PagedFile*>(s->s.stream)->Read(static_cast<char*>(buffer), count);
+        return read < 0 ? 0 : size_t(read);
+    };
+    stream->write = [](pxdoc_t*, pxstream_t* s, size_t count, void* buffer) -> size_t {
+        const ssize_t written = static_cast<PagedFile*>(s->s.stream)->Write(static_cast<const char*>(buffer), count);
+        return written < 0 ? 0 : size_t(written);
+    };
+    stream->seek = [](pxdoc_t*, pxstream_t* s, long offset, int whence) {
+        off64_t position = offset;
+        return static_cast<PagedFile*>(s->s.stream)->Seek(&position, whence);
+    };
+    stream->tell = [](pxdoc_t*, pxstream_t* s) { return long(static_cast<PagedFile*>(s->s.stream)->Position()); };
+}
+
 // Paradox field names: at most 25 characters, unique (case ignored).
 QStringList ParadoxFieldNames(const QList<ExportField>& fields)
 {
@@ -322,11 +344,13 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
         QFile::remove(temporaryMemos);
         return ExportFailure(error, reason);
     };
-    stream = OpenPagedFile(temporary);
+    PagedFile* paged = nullptr;
+    stream = OpenPagedFile(temporary, &paged);
     if (!stream)
         return abandon(CannotWriteExport(path, QString::fromLocal8Bit(std::strerror(errno))));
-    if (PX_create_fp(px, columns, int(fields.size()), stream, pxfFileTypNonIndexDB) < 0)
+    if (PX_create_fp(px, columns, int(fields.size()), stream, pxfFileTypNonIndexDB) < 0 || std::fflush(stream) != 0)
         return abandon(CannotWriteExport(path, QString()));
+    WriteParadoxThrough(px, paged);
     PX_set_tablename(px, QFile::encodeName(QFileInfo(path).completeBaseName()).constData());
     PX_set_value(px, "codepage", 1252);
     if (hasMemo && PX_set_blob_file(px, QFile::encodeName(temporaryMemos).constData()) < 0)

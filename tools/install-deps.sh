@@ -19,6 +19,7 @@ packages=(
   libshp-dev pxlib-dev python3
   qt6-charts-dev libqt6opengl6-dev
   libxlsxwriter-dev
+  python3-dbfread python3-openpyxl libreoffice-calc-nogui
 )
 
 missing=()

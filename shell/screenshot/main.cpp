@@ -31,7 +31,7 @@
 // contact of the list (no mail server set), the second contact chosen.
 // QUILLON_SCREENSHOT_EXPORT=1 shows the export dialog over the contacts, a few fields checked,
 // with the preview of the current contact; with QUILLON_SCREENSHOT_EXPORT_TO=<folder> it then
-// exports them there through the dialog to contacts.xlsx and contacts.csv.
+// exports them there through the dialog to contacts.xlsx, .csv, .txt (fixed width), .dbf and .db.
 // QUILLON_SCREENSHOT_REPDESIGNER=1 shows the report designer (module 3) on the shipped invoice
 // template with its heading selected; =2 its new-report wizard on the fields page, three
 // contact fields chosen.
@@ -674,14 +674,16 @@ int main(int argc, char** argv)
                 }
                 QTimer::singleShot(800, &exporter, [&] {
                     saved = grab();
-                    // Then every field of every contact to a workbook and a CSV file there,
+                    // Then every field of every contact to each format there,
                     // each confirmation answered yes.
                     if (const QString folder = qEnvironmentVariable("QUILLON_SCREENSHOT_EXPORT_TO"); !folder.isEmpty()) {
                         SetMessageHook([](const MessageRequest& request) {
                             std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
                             return MessageAnswer{AskFirst, QString(), false};
                         });
-                        for (const auto& [format, file] : {std::pair{"rbXlsx", "contacts.xlsx"}, std::pair{"rbCsv", "contacts.csv"}}) {
+                        for (const auto& [format, file] : {std::pair{"rbXlsx", "contacts.xlsx"}, std::pair{"rbCsv", "contacts.csv"},
+                                                                std::pair{"rbFixed", "contacts.txt"}, std::pair{"rbDbase", "contacts.dbf"},
+                                                                std::pair{"rbParadox", "contacts.db"}}) {
                             exporter.findChild<QRadioButton*>(QLatin1String(format))->click();
                             exporter.findChild<QPushButton*>(QStringLiteral("btnAll"))->click();
                             const QString target = folder + QLatin1Char('/') + QLatin1String(file);

@@ -7,6 +7,8 @@
 
 #include "data/administration.h"
 #include "data/dm.h"
+#include "data/engine/engine_statement.h"
+#include "data/engine/field.h"
 #include "data/engine/table.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
@@ -14,6 +16,8 @@
 #include "foundation/textfile.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // pxlib declares its functions without C linkage for C++.
 extern "C" {
@@ -24,7 +28,12 @@ extern "C" {
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QtEndian>
+#include <QStandardPaths>
 
 namespace {
 
@@ -363,6 +372,258 @@ TEST_F(ExportWriterTest, SpreadsheetNumberFormatsFollowTheDisplayPatterns)
         field.dataType = c.dataType;
         field.displayFormat = c.displayFormat;
         EXPECT_EQ(SpreadsheetNumberFormat(field), c.expected) << c.displayFormat.toStdString();
+    }
+}
+
+// The Python that has the Debian readers (python3-dbfread, python3-openpyxl) installed for it.
+QString DebianPython()
+{
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return system.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : system;
+}
+
+// A value as the readers give it: whole numbers, floating numbers, yes/no, dates as
+// "YYYY-MM-DD", texts; an empty value is null.
+QJsonValue Comparable(const ExportField& field, const QVariant& stored)
+{
+    TField converter(nullptr, field.name, field.dataType, field.size, TFieldKind::Data);
+    const QVariant typed = converter.TypedOf(stored);
+    if (!typed.isValid() || typed.isNull())
+        return QJsonValue::Null;
+    switch (field.dataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        return typed.toLongLong();
+    case ftFloat:
+    case ftMoney:
+        return typed.toDouble();
+    case ftBoolean:
+        return typed.toBool();
+    case ftDate:
+        return typed.toDate().toString(Qt::ISODate);
+    default:
+        return typed.toString().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(typed.toString());
+    }
+}
+
+// The rows of a Paradox table (and its ".mb" memos) as pxlib's reader gives them, in the
+// readers' form: each field read from the record with pxlib's functions, which tell a null.
+QJsonArray ParadoxRows(const QString& path, QStringList* header)
+{
+    QJsonArray rows;
+    pxdoc_t* px = PX_new();
+    if (PX_open_file(px, QFile::encodeName(path).constData()) != 0) {
+        PX_delete(px);
+        return rows;
+    }
+    // pxlib 0.6.8's reader of ".mb" files overruns its stack on opening one: a memo is read
+    // from the record, which holds a short one whole and the start of a longer one.
+    pxfield_t* columns = PX_get_fields(px);
+    for (int i = 0; i < PX_get_num_fields(px); ++i)
+        header->append(QString::fromLatin1(columns[i].px_fname));
+    QByteArray record(PX_get_recordsize(px), '\0');
+    for (int r = 0; r < PX_get_num_records(px); ++r) {
+        if (!PX_get_record(px, r, record.data()))
+            break;
+        QJsonArray row;
+        char* place = record.data();
+        for (int i = 0; i < PX_get_num_fields(px); place += columns[i].px_flen, ++i) {
+            const int length = columns[i].px_flen;
+            QJsonValue value = QJsonValue::Null;
+            long whole = 0;
+            double number = 0;
+            char byte = 0;
+            char* text = nullptr;
+            int size = 0;
+            int mod = 0;
+            // Paradox marks a null as all zero bytes; pxlib 0.6.8 reads a zero long as the
+            // smallest number.
+            if (std::all_of(place, place + length, [](char c) { return c == '\0'; })) {
+                row.append(QJsonValue::Null);
+                continue;
+            }
+            switch (columns[i].px_ftype) {
+            case pxfLong:
+                if (PX_get_data_long(px, place, length, &whole) > 0)
+                    value = qint64(whole);
+                break;
+            case pxfLogical:
+                if (PX_get_data_byte(px, place, length, &byte) > 0)
+                    value = byte != 0;
+                break;
+            case pxfNumber:
+            case pxfCurrency:
+                if (PX_get_data_double(px, place, length, &number) > 0)
+                    value = number;
+                break;
+            case pxfDate:
+                if (PX_get_data_long(px, place, length, &whole) > 0) {
+                    int year = 0, month = 0, day = 0;
+                    PX_SdnToGregorian(whole + 1721425, &year, &month, &day);
+                    value = QDate(year, month, day).toString(Qt::ISODate);
+                }
+                break;
+            case pxfMemoBLOb:
+                if (PX_get_data_blob(px, place, length, &mod, &size, &text) > 0 && text) {
+                    value = DecodeWindows1252(QByteArray(text, size));
+                    px->free(px, text);
+                } else {
+                    // Too long for the record: its start, then where the ".mb" file holds it and its size.
+                    QByteArray start(place, length - 10);
+                    if (start.contains('\0'))
+                        start.truncate(start.indexOf('\0'));
+                    value = QJsonObject{{QStringLiteral("start"), DecodeWindows1252(start)},
+                                        {QStringLiteral("size"), qFromLittleEndian<qint32>(place + length - 6)}};
+                }
+                break;
+            default:
+                if (PX_get_data_alpha(px, place, length, &text) > 0 && text) {
+                    value = DecodeWindows1252(QByteArray(text));
+                    px->free(px, text);
+                }
+            }
+            row.append(value);
+        }
+        rows.append(row);
+    }
+    PX_close(px);
+    PX_delete(px);
+    return rows;
+}
+
+TEST_F(ExportWriterTest, IndependentReadersFindTheAdministrationsValuesAndTypes)
+{
+    const QString python = DebianPython();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed: the CSV, dBase and spreadsheet files can't be read back by Python";
+    const QStringList flat = {QStringLiteral("nummer"), QStringLiteral("Name"), QStringLiteral("COMPANY"),
+                              QStringLiteral("Zip"), QStringLiteral("Place"), QStringLiteral("Birthday"),
+                              QStringLiteral("C_CHANGED"), QStringLiteral("C_VAT")};
+    const QStringList withNotes = flat + QStringList{QStringLiteral("Notes")};
+    const QString date = Fields({QStringLiteral("Birthday")}).first().displayFormat;
+    const QString yes = Fields({QStringLiteral("C_CHANGED")}).first().displayValues.section(QLatin1Char(';'), 0, 0);
+    const QString pythonDate = QString(date).replace(QStringLiteral("dd"), QStringLiteral("%d"))
+                                   .replace(QStringLiteral("mm"), QStringLiteral("%m"))
+                                   .replace(QStringLiteral("yyyy"), QStringLiteral("%Y"));
+    struct ReaderCase
+    {
+        const char* what;
+        ExportFormat format;
+        ExportEncoding encoding;
+        int separator;
+        int qualifier;
+        QStringList fields;
+        const char* file;
+    };
+    const QList<ReaderCase> cases = {
+        {"csv cp1252 ';' double quote", ExportFormat::Delimited, ExportEncoding::Windows1252, 0, 0, flat, "c.csv"},
+        {"csv utf-8 ',' single quote", ExportFormat::Delimited, ExportEncoding::Utf8, 1, 1, flat, "c.csv"},
+        {"csv utf-8 '|' none", ExportFormat::Delimited, ExportEncoding::Utf8, 3, 2, flat, "c.csv"},
+        {"dBase by dbfread", ExportFormat::DBase, ExportEncoding::Windows1252, 0, 0, withNotes, "c.dbf"},
+        {"Paradox by pxlib", ExportFormat::Paradox, ExportEncoding::Windows1252, 0, 0, withNotes, "c.db"},
+        {"xlsx by openpyxl", ExportFormat::Spreadsheet, ExportEncoding::Utf8, 0, 0, withNotes, "c.xlsx"},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<ExportField> fields = Fields(c.fields);
+        ExportOptions options;
+        options.format = c.format;
+        options.encoding = c.encoding;
+        options.separator = c.separator;
+        options.qualifier = c.qualifier;
+        const QString path = out.file(QString::fromLatin1(c.file));
+        ExportOutcome outcome;
+        QString error;
+        ASSERT_TRUE(WriteExport(*dm.Database(), AllContacts(), fields, options, path, &outcome, &error)) << error.toStdString();
+
+        QStringList header;
+        QJsonArray rows;
+        if (c.format == ExportFormat::Paradox) {
+            rows = ParadoxRows(path, &header);
+        } else {
+            QStringList arguments = {QStringLiteral(QUILLON_READ_BACK_SCRIPT)};
+            if (c.format == ExportFormat::Delimited) {
+                QString types;
+                for (const ExportField& field : fields)
+                    types += field.dataType == ftInteger || field.dataType == ftSmallint || field.dataType == ftAutoInc ? u'i'
+                             : field.dataType == ftFloat || field.dataType == ftMoney                                 ? u'f'
+                             : field.dataType == ftDate                                                                ? u'd'
+                             : field.dataType == ftBoolean                                                             ? u'b'
+                                                                                                                       : u's';
+                arguments << QStringLiteral("csv") << path
+                          << (c.encoding == ExportEncoding::Utf8 ? QStringLiteral("utf-8-sig") : QStringLiteral("cp1252"))
+                          << SeparatorText(c.separator) << QualifierText(c.qualifier) << types << DecimalSeparator()
+                          << pythonDate << yes;
+            } else {
+                arguments << (c.format == ExportFormat::DBase ? QStringLiteral("dbf") : QStringLiteral("xlsx")) << path;
+            }
+            QProcess reader;
+            reader.start(python, arguments);
+            ASSERT_TRUE(reader.waitForFinished(60000));
+            const QByteArray standardError = reader.readAllStandardError();
+            ASSERT_EQ(reader.exitCode(), 0) << standardError.toStdString();
+            const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+            for (const QJsonValue& name : read.value(QStringLiteral("header")).toArray())
+                header.append(name.toString());
+            rows = read.value(QStringLiteral("rows")).toArray();
+        }
+        const QStringList expectedHeader = c.format == ExportFormat::DBase ? DbaseFieldNames(fields) : c.fields;
+        EXPECT_EQ(header, expectedHeader);
+
+        // The administration's values, read by plain SQL in the export's order.
+        QStringList quoted;
+        for (const QString& name : c.fields)
+            quoted.append(QuoteIdentifier(name));
+        auto db = fixture.OpenDatabase();
+        QList<QVariantList> stored;
+        TStatement query(db->statements(), QStringLiteral("SELECT ") + quoted.join(QLatin1Char(',')) + QStringLiteral(" FROM Adressen ORDER BY nummer"));
+        ASSERT_TRUE(query.ok());
+        while (query.nextRow()) {
+            QVariantList values;
+            for (int i = 0; i < c.fields.size(); ++i)
+                values.append(query.column(i));
+            stored.append(values);
+        }
+        ASSERT_EQ(rows.size(), stored.size());
+        for (int r = 0; r < stored.size(); ++r) {
+            const QJsonArray row = rows.at(r).toArray();
+            ASSERT_EQ(row.size(), fields.size()) << "row " << r;
+            for (int i = 0; i < fields.size(); ++i) {
+                QJsonValue expected = Comparable(fields.at(i), stored.at(r).value(i));
+                if (expected.isString() && fields.at(i).dataType != ftDate) {
+                    QString text = expected.toString();
+                    // What each format does to a text, as documented: the code page, the field's width, the
+                    // sheet's line breaks.
+                    if (c.encoding == ExportEncoding::Windows1252 || c.format == ExportFormat::DBase || c.format == ExportFormat::Paradox)
+                        text = DecodeWindows1252(EncodeWindows1252(text));
+                    if (c.format == ExportFormat::DBase)
+                        text = DecodeWindows1252(EncodeWindows1252(text).left(fields.at(i).dataType == ftText ? fields.at(i).size : 254));
+                    if (c.format == ExportFormat::Paradox && fields.at(i).dataType == ftText)
+                        text = text.left(fields.at(i).size);
+                    if (c.format == ExportFormat::Spreadsheet || c.format == ExportFormat::Delimited)
+                        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                    expected = text;
+                }
+                QJsonValue actual = row.at(i);
+                if (actual.isObject() && expected.isString()) {
+                    const QJsonObject memo = actual.toObject();
+                    const QByteArray bytes = EncodeWindows1252(expected.toString());
+                    EXPECT_EQ(memo.value(QStringLiteral("size")).toInt(), bytes.size());
+                    EXPECT_TRUE(bytes.startsWith(EncodeWindows1252(memo.value(QStringLiteral("start")).toString())));
+                    EXPECT_GE(memo.value(QStringLiteral("start")).toString().size(), 40);
+                    continue;
+                }
+                const QString where = QStringLiteral("row %1 %2").arg(r).arg(fields.at(i).name);
+                if (expected.isDouble() && actual.isDouble() && fields.at(i).dataType != ftInteger) {
+                    EXPECT_NEAR(actual.toDouble(), expected.toDouble(), 1e-9) << where.toStdString();
+                } else {
+                    EXPECT_TRUE(actual == expected)
+                        << where.toStdString() << " read " << QJsonDocument(QJsonArray{actual}).toJson(QJsonDocument::Compact).toStdString()
+                        << " expected " << QJsonDocument(QJsonArray{expected}).toJson(QJsonDocument::Compact).toStdString();
+                }
+            }
+        }
     }
 }
 
