@@ -1,4 +1,4 @@
-// Contacts exported to CSV and dBase and read back by the import library's engine into a fresh
+// Contacts exported to CSV, dBase and Paradox and read back by the import library's engine into a fresh
 // administration give the same rows.
 #include "export/exportwriter.h"
 
@@ -12,6 +12,7 @@
 #include "intake/csvsource.h"
 #include "intake/dbfsource.h"
 #include "intake/importrun.h"
+#include "intake/paradoxsource.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,21 @@ TEST_F(ExportRoundTripTest, DbaseComesBackTheSame)
     QString error;
     ASSERT_TRUE(file.Open(&error)) << error.toStdString();
     ASSERT_NO_FATAL_FAILURE(Import(file, columns, DbaseFieldNames(Fields(columns))));
+    EXPECT_EQ(Rows(target, columns, firstNew), Expected(columns, true));
+}
+
+TEST_F(ExportRoundTripTest, ParadoxWithItsMemoComesBackTheSame)
+{
+    const QStringList columns = kColumns + QStringList{QStringLiteral("Notes")};
+    ExportOptions options;
+    options.format = ExportFormat::Paradox;
+    const QString path = out.file(QStringLiteral("contacts.db"));
+    ASSERT_NO_FATAL_FAILURE(Export(columns, options, path));
+    TParadoxSource file(path);
+    QString error;
+    ASSERT_TRUE(file.Open(&error)) << error.toStdString();
+    // Names within Paradox's 25 characters are kept as they are.
+    ASSERT_NO_FATAL_FAILURE(Import(file, columns, columns));
     EXPECT_EQ(Rows(target, columns, firstNew), Expected(columns, true));
 }
 
