@@ -3,6 +3,7 @@
 #include "reports/printpipeline.h"
 
 #include "data/dm.h"
+#include "documents/doclists.h"
 #include "data/engine/field.h"
 #include "data/engine/query.h"
 #include "data/engine/table.h"
@@ -172,4 +173,34 @@ int RemoveUnknownFields(ReportTemplate* report, const QList<DesignColumn>& colum
             clean(*group.footer);
     }
     return removed;
+}
+
+qint64 CurrentContactNumber(Tdm& dm)
+{
+    TTable* contacts = dm.tabContacts;
+    if (!contacts || !contacts->Active() || contacts->IsEmpty())
+        return 0;
+    return contacts->FieldByName(QStringLiteral("nummer"))->AsLargeInt();
+}
+
+bool OpenDesignData(Tdm& dm, int listNumber)
+{
+    if (!dm.Database())
+        return false;
+    if (listNumber == 7)
+        return dm.TabFact && (dm.TabFact->Active() || dm.TabFact->Open());
+    if (!(listNumber == 6 || listNumber == 16 || listNumber == 69 || InRange(listNumber, 70, 99)
+          || InRange(listNumber, 101, 200)))
+        return false;
+    const int prepared = listNumber == 101 ? 102 : listNumber;
+    qint64 contact = 0;
+    if (IsPerContactList(prepared)) {
+        contact = CurrentContactNumber(dm);
+        if (contact == 0)
+            contact = 1;
+    }
+    if (!PrepareListData(dm, prepared, contact))
+        return false;
+    TQuery* query = prepared == 6 || prepared == 16 ? dm.queProducts : dm.queKlaFac;
+    return query->Open();
 }

@@ -49,3 +49,11 @@ QList<DesignColumn> ListColumns(Tdm& dm, int listNumber, int* leadingColumns);
 // Leaves out the field elements whose column is neither one of the columns nor a profile
 // column ("Profielen." + name, or the bare name). How many were left out.
 int RemoveUnknownFields(ReportTemplate* report, const QList<DesignColumn>& columns);
+
+// The data a template of the list number is designed over, as "Open" leaves it for the
+// preview: the document table for list 7; otherwise the list's query, open, the lists of one
+// contact's documents over the current contact (1 when there is none). False when the list
+// number has no data here or it does not open.
+bool OpenDesignData(Tdm& dm, int listNumber);
+// The number of the contacts table's current record, 0 when there is none.
+qint64 CurrentContactNumber(Tdm& dm);

@@ -335,6 +335,37 @@ QList<ElementRef> ReportDesign::PasteElements(int slot, const QList<ReportElemen
     return added;
 }
 
+QList<ElementRef> ReportDesign::MoveElementsToBand(const QList<ElementRef>& refs, int slot, const QPoint& delta)
+{
+    if (slot < 0 || slot >= Slots().size())
+        return {};
+    QList<ElementRef> sorted;
+    for (const ElementRef& ref : refs) {
+        if (IsValid(ref) && !sorted.contains(ref))
+            sorted.append(ref);
+    }
+    if (sorted.isEmpty())
+        return {};
+    std::sort(sorted.begin(), sorted.end());
+    ReportTemplate after = m_report;
+    const QList<BandSlot> places = BandSlots(after);
+    QList<ReportElement> moving;
+    for (const ElementRef& ref : sorted)
+        moving.append(BandAt(after, places.at(ref.slot)).elements.at(ref.element));
+    // From the back, so the indexes still to take stay right.
+    for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
+        BandAt(after, places.at(it->slot)).elements.removeAt(it->element);
+    ReportBand& target = BandAt(after, places.at(slot));
+    QList<ElementRef> moved;
+    for (ReportElement element : moving) {
+        element.rect = Placed(after, slot, element.rect.translated(delta), false);
+        target.elements.append(element);
+        moved.append(ElementRef{slot, int(target.elements.size()) - 1});
+    }
+    Commit(after, NL("Element verplaatsen"));
+    return moved;
+}
+
 int ReportDesign::AddBand(BandKind kind, int height)
 {
     if (kind == BandKind::GroupHeader || kind == BandKind::GroupFooter || m_report.band(kind))
@@ -363,7 +394,62 @@ void ReportDesign::RemoveBand(int slot)
         after.groups[place.group].footer.reset();
     else
         after.groups[place.group].header.reset();
+    if (place.band < 0 && !after.groups.at(place.group).header && !after.groups.at(place.group).footer)
+        after.groups.removeAt(place.group);
     Commit(after, NL("Band verwijderen"));
+}
+
+int ReportDesign::AddGroup(const QString& expression, int height)
+{
+    if (expression.trimmed().isEmpty())
+        return -1;
+    ReportTemplate after = m_report;
+    ReportGroup group;
+    // A name the template does not use yet, so the engine can tell the groups apart.
+    QSet<QString> names;
+    for (const ReportGroup& existing : after.groups)
+        names.insert(existing.name.toLower());
+    int number = int(after.groups.size()) + 1;
+    while (names.contains(QStringLiteral("group%1").arg(number)))
+        ++number;
+    group.name = QStringLiteral("Group%1").arg(number);
+    group.expression = expression.trimmed();
+    const int bandHeight = std::max(MinimumElementSize, height);
+    group.header = MakeBand(BandKind::GroupHeader, bandHeight, {});
+    group.footer = MakeBand(BandKind::GroupFooter, bandHeight, {});
+    after.groups.append(group);
+    Commit(after, NL("Groep toevoegen"));
+    const QList<BandSlot> places = Slots();
+    return int(places.indexOf(BandSlot{-1, int(m_report.groups.size()) - 1, false}));
+}
+
+BandOptions ReportDesign::Options(int slot) const
+{
+    const QList<BandSlot> places = Slots();
+    if (slot < 0 || slot >= places.size())
+        return {};
+    const ReportBand& band = BandAt(m_report, places.at(slot));
+    BandOptions options{band.name, band.stretch, band.newPagePerRecord, QString()};
+    if (places.at(slot).band < 0)
+        options.expression = m_report.groups.at(places.at(slot).group).expression;
+    return options;
+}
+
+void ReportDesign::SetOptions(int slot, const BandOptions& options)
+{
+    const QList<BandSlot> places = Slots();
+    if (slot < 0 || slot >= places.size())
+        return;
+    ReportTemplate after = m_report;
+    const BandSlot place = places.at(slot);
+    ReportBand& band = BandAt(after, place);
+    band.name = options.name.trimmed();
+    band.stretch = options.stretch;
+    band.newPagePerRecord = options.newPage;
+    // A group without an expression would group nothing: the old one stays.
+    if (place.band < 0 && !options.expression.trimmed().isEmpty())
+        after.groups[place.group].expression = options.expression.trimmed();
+    Commit(after, NL("Band eigenschappen"));
 }
 
 void ReportDesign::SetBandHeight(int slot, int height)

@@ -41,6 +41,16 @@ struct ElementRef
     auto operator<=>(const ElementRef&) const = default;
 };
 
+// What the band dialog edits. The expression is a group band's (its group's), else unused.
+struct BandOptions
+{
+    QString name;
+    bool stretch = false;
+    bool newPage = false;
+    QString expression;
+    bool operator==(const BandOptions&) const = default;
+};
+
 // The width a band's elements may use: a label on a label sheet, a column for the detail and
 // group bands of a report in columns, the space between the margins otherwise.
 int BandWidth(const ReportTemplate& report, const BandSlot& slot);
@@ -98,10 +108,19 @@ public:
     // The elements added to the band as one step, a grid step lower and to the right when the
     // same place is taken; a name the template already uses is cleared. The new elements.
     QList<ElementRef> PasteElements(int slot, const QList<ReportElement>& elements);
+    // The elements taken into the band of slot, each moved by delta from where it was (kept
+    // within the new band), as one step; where they are now.
+    QList<ElementRef> MoveElementsToBand(const QList<ElementRef>& refs, int slot, const QPoint& delta);
 
     // A band of a kind the template lacks (never a group band); its slot, -1 when it has one.
     int AddBand(BandKind kind, int height);
+    // A group band removed; a group left with neither header nor footer goes with it.
     void RemoveBand(int slot);
+    // A group around the rows sharing the expression's value, innermost, with a header and a
+    // footer band; the header's slot.
+    int AddGroup(const QString& expression, int height);
+    BandOptions Options(int slot) const;
+    void SetOptions(int slot, const BandOptions& options);
     // Never lower than its lowest element.
     void SetBandHeight(int slot, int height);
     void SetPage(const ReportPage& page);

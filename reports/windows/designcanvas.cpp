@@ -67,10 +67,13 @@ void TDesignCanvas::DesignChanged()
     }
     const int before = int(m_selection.size());
     m_selection.removeIf([this](const ElementRef& ref) { return !m_design->IsValid(ref); });
+    const bool bandGone = m_currentBand >= places.size();
+    if (bandGone)
+        m_currentBand = -1;
     updateGeometry();
     resize(sizeHint());
     update();
-    if (m_selection.size() != before)
+    if (m_selection.size() != before || bandGone)
         Q_EMIT selectionChanged();
 }
 
@@ -103,6 +106,18 @@ void TDesignCanvas::SetSelection(const QList<ElementRef>& selection)
         if (m_design->IsValid(ref) && !m_selection.contains(ref))
             m_selection.append(ref);
     }
+    if (!m_selection.isEmpty())
+        m_currentBand = m_selection.first().slot;
+    update();
+    Q_EMIT selectionChanged();
+}
+
+void TDesignCanvas::SetCurrentBand(int slot)
+{
+    const int band = slot >= 0 && slot < m_bandTops.size() ? slot : -1;
+    if (band == m_currentBand)
+        return;
+    m_currentBand = band;
     update();
     Q_EMIT selectionChanged();
 }
@@ -215,6 +230,8 @@ void TDesignCanvas::mousePressEvent(QMouseEvent* event)
         return;
     }
     const bool adding = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (hit.slot >= 0)
+        SetCurrentBand(hit.slot);
     m_pressPoint = m_dragNow = p;
     m_drag = hit.drag;
     m_dragElement = hit.element;
@@ -267,6 +284,14 @@ void TDesignCanvas::mouseReleaseEvent(QMouseEvent* event)
     case Drag::Move: {
         // The grabbed element lands on the grid; the others keep their distance to it.
         const QPoint from = m_design->Element(m_dragElement).rect.topLeft();
+        const int target = HitAt(event->position().toPoint()).slot;
+        if (target >= 0 && target != m_dragElement.slot) {
+            // Dropped on another band: the grabbed element's corner where it was let go there.
+            const QPoint dropped = WidgetToUnits(target, ElementRectOnWidget(m_dragElement).topLeft() + (event->position().toPoint() - m_pressPoint));
+            const QPoint to(SnapToGrid(dropped.x(), m_design->Grid()), SnapToGrid(dropped.y(), m_design->Grid()));
+            SetSelection(m_design->MoveElementsToBand(m_selection, target, to - from));
+            break;
+        }
         const QPoint to(SnapToGrid(from.x() + delta.x(), m_design->Grid()), SnapToGrid(from.y() + delta.y(), m_design->Grid()));
         m_design->MoveElements(m_selection, to - from);
         break;
@@ -351,7 +376,7 @@ void TDesignCanvas::paintEvent(QPaintEvent*)
         const QRect band = BandRectOnWidget(s);
         const QRect strip(band.left(), band.top() - int(std::lround(CaptionStrip * m_zoom)), band.width(),
                           int(std::lround(CaptionStrip * m_zoom)));
-        painter.fillRect(strip, QColor(0xdd, 0xe4, 0xee));
+        painter.fillRect(strip, s == m_currentBand ? QColor(0xb8, 0xcc, 0xe8) : QColor(0xdd, 0xe4, 0xee));
         painter.setPen(QColor(0x40, 0x40, 0x60));
         painter.drawText(strip.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, BandCaption(BandAt(report, places.at(s))));
         painter.drawImage(band.topLeft(), BandImage(s));

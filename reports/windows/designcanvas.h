@@ -12,8 +12,8 @@
 
 // The designer's page: the bands top to bottom, each under a strip naming it, their elements
 // painted by the report engine's painter. The mouse selects (Ctrl or Shift adds), moves,
-// resizes by the corner handle, sets a band's height by its lower edge and places an armed
-// element; the arrow keys move the selection by a grid step (Ctrl: one unit), with Shift they
+// resizes by the corner handle (dropped on another band, the selection moves into it), sets a
+// band's height by its lower edge and places an armed element; the arrow keys move the selection by a grid step (Ctrl: one unit), with Shift they
 // size it. Every change goes through the ReportDesign as one undo step.
 class TDesignCanvas : public QWidget
 {
@@ -25,6 +25,10 @@ public:
     QList<ElementRef> Selection() const { return m_selection; }
     void SetSelection(const QList<ElementRef>& selection);
     void SelectAll();
+    // The band last clicked (or holding the selection), the one the band commands act on;
+    // -1 when none.
+    int CurrentBand() const { return m_currentBand; }
+    void SetCurrentBand(int slot);
 
     double Zoom() const { return m_zoom; }
     void SetZoom(double zoom);
@@ -85,6 +89,7 @@ private:
     QPoint m_pressPoint;
     ElementRef m_dragElement;
     int m_dragSlot = -1;
+    int m_currentBand = -1;
     QPoint m_dragNow;
 };
 

@@ -35,6 +35,11 @@ void SetPrinterChooser(PrinterChooser chooser)
     Chooser() = std::move(chooser);
 }
 
+bool ChoosePrinter(QPrinter* printer, QWidget* parent)
+{
+    return AskPrinter(printer, parent);
+}
+
 DialogPrintSession::DialogPrintSession(QWidget* parent) : m_parent(parent) {}
 
 DialogPrintSession::~DialogPrintSession()

@@ -19,6 +19,8 @@ class QWidget;
 // and tools; empty: the print dialog.
 using PrinterChooser = std::function<bool(QPrinter* printer, QWidget* parent)>;
 void SetPrinterChooser(PrinterChooser chooser);
+// The chooser, or the print dialog when none is set.
+bool ChoosePrinter(QPrinter* printer, QWidget* parent);
 
 // One print dialog for a run of prints (a batch of documents): the first print asks for the
 // printer, every print after it adds its pages, copies times; the pages are finished when

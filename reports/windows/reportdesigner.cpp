@@ -1,6 +1,8 @@
 #include "reports/windows/reportdesigner.h"
 
 #include "reports/windows/designcanvas.h"
+#include "reports/windows/designsettings.h"
+#include "reports/windows/printcommands.h"
 
 #include "foundation/messages.h"
 #include "foundation/textutil.h"
@@ -20,8 +22,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -245,6 +252,12 @@ void TReportDesignerForm::BuildMenus()
     AddAction(m_popRap, QStringLiteral("actOpslaanAls"), NL("Opslaan als"), QKeySequence(), [this] { SaveAs(); });
     m_popRap->addSeparator();
     AddAction(m_popRap, QStringLiteral("actBekijken"), NL("Bekijken"), QKeySequence(), [this] { Preview(); });
+    AddAction(m_popRap, QStringLiteral("actAfdrukken"), NL("Afdrukken"), QKeySequence(), [this] { Print(); });
+    AddAction(m_popRap, QStringLiteral("actPrinterInstellen"), NL("Printer instellen"), QKeySequence(),
+              [this] { PrinterSetup(); });
+    AddAction(m_popRap, QStringLiteral("actWerkblad"), NL("Werkblad Instellingen"), QKeySequence(), [this] { PageSetup(); });
+    AddAction(m_popRap, QStringLiteral("actLijsten"), NL("Lijsten instellingen"), QKeySequence(),
+              [this] { LabelSheetSetup(); });
 
     m_popBewerken = new QMenu(this);
     m_popBewerken->setObjectName(QStringLiteral("popBewerken"));
@@ -282,11 +295,16 @@ void TReportDesignerForm::BuildMenus()
         QAction* action = bands->addAction(Translate(BandKindCaption(kind)));
         connect(action, &QAction::triggered, this, [this, kind] { m_design.AddBand(kind, 40); });
     }
-    AddAction(m_popBewerken, QStringLiteral("actRemoveBand"), NL("Band verwijderen"), QKeySequence(), [this] {
-        const QList<ElementRef> selection = m_canvas->Selection();
-        if (!selection.isEmpty())
-            m_design.RemoveBand(selection.first().slot);
-    });
+    AddAction(m_popBewerken, QStringLiteral("actRemoveBand"), NL("Band verwijderen"), QKeySequence(), [this] { RemoveBand(); });
+    AddAction(m_popBewerken, QStringLiteral("actBandProperties"), NL("Band eigenschappen"), QKeySequence(),
+              [this] { BandProperties(); });
+    AddAction(m_popBewerken, QStringLiteral("actAddGroup"), NL("Groep toevoegen"), QKeySequence(), [this] { AddGroup(); });
+
+    m_popBewerken->addSeparator();
+    AddAction(m_popBewerken, QStringLiteral("actZoomIn"), NL("Vergroten"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+              [this] { StepZoom(1); });
+    AddAction(m_popBewerken, QStringLiteral("actZoomOut"), NL("Verkleinen"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+              [this] { StepZoom(-1); });
 
     m_popFields = new QMenu(this);
     m_popFields->setObjectName(QStringLiteral("popup_queryFields"));
@@ -303,10 +321,12 @@ void TReportDesignerForm::RebuildFieldMenu()
 {
     m_popFields->clear();
     QList<DesignFieldGroup> groups{ProfileFieldGroup()};
+    m_columns.clear();
     if (m_setup.dm) {
         int leading = 0;
-        const QList<DesignColumn> columns = ListColumns(*m_setup.dm, m_target.listNumber, &leading);
-        groups += DataFieldGroups(m_target.listNumber, columns, leading);
+        m_columns = ListColumns(*m_setup.dm, m_target.listNumber, &leading);
+        groups += DataFieldGroups(m_target.listNumber, m_columns, leading);
+        OpenDesignData(*m_setup.dm, m_target.listNumber);
     }
     for (const DesignFieldGroup& group : groups) {
         QMenu* menu = m_popFields->addMenu(Translate(group.caption));
@@ -338,7 +358,9 @@ void TReportDesignerForm::UpdateActions()
     enable("actCut", selected);
     enable("actCopy", selected);
     enable("actDelete", selected);
-    enable("actRemoveBand", selected);
+    const bool band = m_canvas->CurrentBand() >= 0;
+    enable("actRemoveBand", band);
+    enable("actBandProperties", band);
 }
 
 void TReportDesignerForm::ShowSelection()
@@ -417,6 +439,7 @@ void TReportDesignerForm::SetTarget(const DesignTarget& target, bool isNew, cons
 void TReportDesignerForm::ShowDesigner()
 {
     m_canvas->SetSelection({});
+    m_canvas->SetCurrentBand(-1);
     m_design.Reset(EmptyList());
     m_saveAllowed = false;
     SetTarget(DesignTarget{}, true, QString());
@@ -448,6 +471,7 @@ bool TReportDesignerForm::New()
 void TReportDesignerForm::StartDesign(const DesignTarget& target, const ReportTemplate& report)
 {
     m_canvas->SetSelection({});
+    m_canvas->SetCurrentBand(-1);
     DesignTarget fresh = target;
     fresh.name.clear();
     // A generated design is a change from the empty list: leaving asks before it is lost.
@@ -495,12 +519,10 @@ bool TReportDesignerForm::LoadTemplateFile(int kind, const QString& name)
         return false;
     }
     m_canvas->SetSelection({});
+    m_canvas->SetCurrentBand(-1);
     SetTarget(load.target, false, DesignCaption(load.target));
     // Fields the administration lacks are left out; saving over the file would lose them.
-    int leading = 0;
-    const QList<DesignColumn> columns =
-        m_setup.dm ? ListColumns(*m_setup.dm, load.target.listNumber, &leading) : QList<DesignColumn>{};
-    m_saveAllowed = columns.isEmpty() || RemoveUnknownFields(&load.report, columns) == 0;
+    m_saveAllowed = m_columns.isEmpty() || RemoveUnknownFields(&load.report, m_columns) == 0;
     m_design.Reset(load.report);
     UpdateActions();
     if (!m_saveAllowed)
@@ -564,4 +586,98 @@ void TReportDesignerForm::Preview()
 {
     if (m_setup.preview)
         m_setup.preview(m_design.Template(), m_target);
+}
+
+void TReportDesignerForm::Print()
+{
+    if (m_setup.print)
+        m_setup.print(m_design.Template(), m_target);
+}
+
+bool TReportDesignerForm::PrinterSetup()
+{
+    const ReportPage current = m_design.Template().page;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QSizeF(UnitsToMillimetres(current.width), UnitsToMillimetres(current.height)),
+                                  QPageSize::Millimeter));
+    printer.setPageOrientation(current.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                                 : QPageLayout::Portrait);
+    if (!ChoosePrinter(&printer, this))
+        return false;
+    const QPageLayout layout = printer.pageLayout();
+    const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
+    ReportPage page = current;
+    // Stored portrait; the orientation turns it.
+    const int a = MillimetresToUnits(paper.width());
+    const int b = MillimetresToUnits(paper.height());
+    page.width = std::min(a, b);
+    page.height = std::max(a, b);
+    page.orientation = layout.orientation() == QPageLayout::Landscape ? PageOrientation::Landscape : PageOrientation::Portrait;
+    m_design.SetPage(page);
+    return true;
+}
+
+bool TReportDesignerForm::PageSetup()
+{
+    TPageSetupDialog dialog(m_design.Template().page, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_design.SetPage(dialog.Page());
+    return true;
+}
+
+bool TReportDesignerForm::LabelSheetSetup()
+{
+    TLabelSheetDialog dialog(m_design.Template().labels, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_design.SetLabelSheet(dialog.Sheet());
+    return true;
+}
+
+bool TReportDesignerForm::BandProperties()
+{
+    const int slot = m_canvas->CurrentBand();
+    if (slot < 0)
+        return false;
+    const BandKind kind = BandAt(m_design.Template(), m_design.Slots().at(slot)).kind;
+    TBandDialog dialog(kind, m_design.Options(slot), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_design.SetOptions(slot, dialog.Options());
+    return true;
+}
+
+bool TReportDesignerForm::AddGroup()
+{
+    const QString expression = AskText(NL("Groeperen op (veld of expressie):"));
+    if (expression.trimmed().isEmpty())
+        return false;
+    const int slot = m_design.AddGroup(expression, 24);
+    m_canvas->SetCurrentBand(slot);
+    return slot >= 0;
+}
+
+void TReportDesignerForm::RemoveBand()
+{
+    m_design.RemoveBand(m_canvas->CurrentBand());
+    // The slots after it moved up: nothing is current until the next click.
+    m_canvas->SetCurrentBand(-1);
+}
+
+QList<double> DesignZoomSteps()
+{
+    return {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
+}
+
+void TReportDesignerForm::StepZoom(int steps)
+{
+    const QList<double> zooms = DesignZoomSteps();
+    // The nearest step to the zoom now, then steps further, within the list.
+    int at = 0;
+    for (int i = 1; i < zooms.size(); ++i) {
+        if (std::abs(zooms.at(i) - m_canvas->Zoom()) < std::abs(zooms.at(at) - m_canvas->Zoom()))
+            at = i;
+    }
+    m_canvas->SetZoom(zooms.at(std::clamp(at + steps, 0, int(zooms.size()) - 1)));
 }

@@ -31,6 +31,8 @@ struct TReportDesignerSetup
     std::function<QString(int kind, int listNumber)> chooseTemplate;
     // "Bekijken": previews the template as it is on screen over the data of its list number.
     std::function<void(const ReportTemplate& report, const DesignTarget& target)> preview;
+    // "Afdrukken": prints it the same way, through the print dialog.
+    std::function<void(const ReportTemplate& report, const DesignTarget& target)> print;
     // "Nieuw": the new-report wizard; false when cancelled. Without it "Nieuw" starts an
     // empty list.
     std::function<bool(DesignTarget* target, ReportTemplate* report)> runWizard;
@@ -65,10 +67,23 @@ public:
     bool Save();
     bool SaveAs();
     void Preview();
+    void Print();
+    // "Printer instellen": the printer's paper and orientation become the page's.
+    bool PrinterSetup();
+    // "Werkblad Instellingen" and "Lijsten instellingen": the sheet dialogs, one undo step each.
+    bool PageSetup();
+    bool LabelSheetSetup();
+    // The band commands act on the canvas's current band.
+    bool BandProperties();
+    bool AddGroup();
+    void RemoveBand();
+    // "Vergroten" and "Verkleinen" (Ctrl++ and Ctrl+-): the next zoom step up or down.
+    void StepZoom(int steps);
     // Leaving the module or closing: a changed design asks first; false keeps it open.
     bool MayClose();
 
-    // Binds the field menus to the list number's data set.
+    // Binds the field menus to the list number's data set and opens that data for the preview
+    // (a contact's documents: over the current contact).
     void SetListNumber(int listNumber);
 
     ReportDesign* Design() { return &m_design; }
@@ -107,6 +122,7 @@ private:
     TReportDesignerSetup m_setup;
     ReportDesign m_design;
     DesignTarget m_target;
+    QList<DesignColumn> m_columns; // of the list number's data set, as the field menus show them
     bool m_isNew = true;
     bool m_saveAllowed = false;
     bool m_showing = false;
@@ -130,6 +146,9 @@ private:
     QMenu* m_popBewerken = nullptr;
     QMenu* m_popFields = nullptr;
 };
+
+// The zoom steps of "Vergroten" and "Verkleinen".
+QList<double> DesignZoomSteps();
 
 // The caption the designer gives a template: its name, "Sjabloon voor etiket " + name for a
 // label template.

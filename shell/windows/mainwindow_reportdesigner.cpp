@@ -5,6 +5,7 @@
 
 #include "shell/windows/mainwindow.h"
 
+#include <QAction>
 #include <QLayout>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -24,6 +25,29 @@ namespace {
 
 constexpr int kDesignerPage = 1;
 
+// The design as it is on screen over the data of its list number: previewed, or printed
+// through the print dialog.
+void RunDesign(Tdm& dm, QWidget* parent, const ReportTemplate& report, const DesignTarget& target, bool preview)
+{
+    PrintRequest request;
+    request.design = std::make_shared<const ReportTemplate>(report);
+    request.templateName = target.name.isEmpty() ? QStringLiteral("nil") : target.name;
+    request.listNumber = target.listNumber;
+    request.kind = target.kind == 6 ? tkLabels : target.kind;
+    request.preview = preview;
+    request.scope.allRecords = true;
+    if (target.listNumber == 7 && dm.TabFact && dm.TabFact->Active() && !dm.TabFact->IsEmpty())
+        request.documentId = dm.TabFact->FieldByName(QStringLiteral("F_ID"))->AsInteger();
+    DialogPrintSession session(parent);
+    PrintEnvironment environment;
+    environment.printPages = session.Pages();
+    environment.previewTitle = DesignCaption(target);
+    PrintWithTemplate(dm, request, environment);
+    QString error;
+    if (!session.Finish(&error))
+        ShowNotice(error, false);
+}
+
 } // namespace
 
 void TfrmMain::EnterReportDesigner()
@@ -41,6 +65,15 @@ void TfrmMain::EnterReportDesigner()
         return name;
     };
     setup.preview = [this](const ReportTemplate& report, const DesignTarget& target) { PreviewDesign(report, target); };
+    setup.print = [this](const ReportTemplate& report, const DesignTarget& target) {
+        if (!m_dm)
+            return;
+        if (m_previewOpen) {
+            ShowNotice(NL("Er is printvoorbeeld open. Sluit dit eerst om verder te gaan."));
+            return;
+        }
+        RunDesign(*m_dm, this, report, target, false);
+    };
     // "Nieuw": the wizard, whose "Bekijken..." previews as the designer does.
     setup.runWizard = [this](DesignTarget* target, ReportTemplate* report) {
         TNewRapExpertSetup wizard;
@@ -55,6 +88,11 @@ void TfrmMain::EnterReportDesigner()
             UpdateCaption();
         else
             setWindowTitle(caption);
+    });
+    // The window's "Afdrukken" (Ctrl+P) prints the design while the designer is there.
+    connect(Command("actAfdrukken"), &QAction::triggered, m_reportDesigner, [this] {
+        if (m_module == 3 && m_reportDesigner)
+            m_reportDesigner->Print();
     });
     m_reportDesigner->ShowDesigner();
     m_reportDesigner->show();
@@ -104,21 +142,5 @@ void TfrmMain::PreviewDesign(const ReportTemplate& report, const DesignTarget& t
         ShowNotice(NL("Er is printvoorbeeld open. Sluit dit eerst om verder te gaan."));
         return;
     }
-    PrintRequest request;
-    request.design = std::make_shared<const ReportTemplate>(report);
-    request.templateName = target.name.isEmpty() ? QStringLiteral("nil") : target.name;
-    request.listNumber = target.listNumber;
-    request.kind = target.kind == 6 ? tkLabels : target.kind;
-    request.preview = true;
-    request.scope.allRecords = true;
-    if (target.listNumber == 7 && m_dm->TabFact && m_dm->TabFact->Active() && !m_dm->TabFact->IsEmpty())
-        request.documentId = m_dm->TabFact->FieldByName(QStringLiteral("F_ID"))->AsInteger();
-    DialogPrintSession session(this);
-    PrintEnvironment environment;
-    environment.printPages = session.Pages();
-    environment.previewTitle = DesignCaption(target);
-    PrintWithTemplate(*m_dm, request, environment);
-    QString error;
-    if (!session.Finish(&error))
-        ShowNotice(error, false);
+    RunDesign(*m_dm, this, report, target, true);
 }

@@ -135,6 +135,70 @@ TEST(ReportDesign, EveryEditIsOneStepBackAndForth)
     }
 }
 
+TEST(ReportDesign, BandsAndGroupsChangeAsOneStepEach)
+{
+    ReportDesign design;
+    const ReportTemplate start = SmallList();
+    design.Reset(start);
+    QList<ReportTemplate> states{design.Template()};
+    const int detail = SlotOf(design, BandKind::Detail);
+
+    // Name, stretch and a new page per record.
+    design.SetOptions(detail, BandOptions{QStringLiteral(" Regels "), true, true, QStringLiteral("ignored")});
+    const ReportBand& band = BandAt(design.Template(), design.Slots().at(detail));
+    EXPECT_EQ(band.name, QStringLiteral("Regels"));
+    EXPECT_TRUE(band.stretch);
+    EXPECT_TRUE(band.newPagePerRecord);
+    EXPECT_TRUE(design.Template().groups.first().expression == QStringLiteral("City"));
+    states << design.Template();
+
+    // A group band's expression is its group's; an empty one keeps the old.
+    const int cityHeader = SlotOf(design, BandKind::GroupHeader);
+    EXPECT_EQ(design.Options(cityHeader).expression, QStringLiteral("City"));
+    design.SetOptions(cityHeader, BandOptions{QStringLiteral("Kop"), false, true, QStringLiteral("Country")});
+    EXPECT_EQ(design.Template().groups.first().expression, QStringLiteral("Country"));
+    EXPECT_EQ(design.Options(cityHeader), (BandOptions{QStringLiteral("Kop"), false, true, QStringLiteral("Country")}));
+    design.SetOptions(cityHeader, BandOptions{QStringLiteral("Kop"), false, true, QStringLiteral("  ")});
+    EXPECT_EQ(design.Template().groups.first().expression, QStringLiteral("Country"));
+    states << design.Template();
+
+    // A new group goes inside the others, its header right above the detail band.
+    EXPECT_EQ(design.AddGroup(QStringLiteral("  "), 24), -1);
+    const int header = design.AddGroup(QStringLiteral("Zip"), 24);
+    ASSERT_EQ(design.Template().groups.size(), 2);
+    EXPECT_EQ(design.Template().groups.last().expression, QStringLiteral("Zip"));
+    EXPECT_EQ(design.Slots().at(header), (BandSlot{-1, 1, false}));
+    EXPECT_EQ(design.Slots().at(header + 1), (BandSlot{0, -1, false})); // the detail band
+    states << design.Template();
+
+    // Its header and footer removed, the group goes too.
+    design.RemoveBand(header);
+    ASSERT_EQ(design.Template().groups.size(), 2);
+    states << design.Template();
+    for (int slot = 0; slot < design.Slots().size(); ++slot) {
+        if (design.Slots().at(slot) == BandSlot{-1, 1, true})
+            design.RemoveBand(slot);
+    }
+    EXPECT_EQ(design.Template().groups.size(), 1);
+    states << design.Template();
+
+    // Elements taken into another band, moved and kept within it.
+    const int title = SlotOf(design, BandKind::Title);
+    const int detailNow = SlotOf(design, BandKind::Detail);
+    const QList<ElementRef> moved = design.MoveElementsToBand({ElementRef{title, 0}}, detailNow, QPoint(100, 40));
+    ASSERT_EQ(moved, (QList<ElementRef>{ElementRef{detailNow, 1}}));
+    EXPECT_TRUE(BandAt(design.Template(), design.Slots().at(title)).elements.isEmpty());
+    EXPECT_EQ(design.Element(moved.first()).text, QStringLiteral("Klanten"));
+    EXPECT_EQ(design.Element(moved.first()).rect, QRect(108, 0, 120, 20)); // the detail band is 20 high
+    states << design.Template();
+
+    for (int i = int(states.size()) - 1; i > 0; --i) {
+        ASSERT_EQ(design.Template(), states.at(i)) << i;
+        design.UndoStack()->undo();
+    }
+    EXPECT_EQ(design.Template(), start);
+}
+
 TEST(ReportDesign, ElementsStayInsideTheirBand)
 {
     ReportDesign design;

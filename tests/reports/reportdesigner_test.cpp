@@ -1,4 +1,6 @@
 #include "reports/windows/designcanvas.h"
+#include "reports/windows/designsettings.h"
+#include "reports/windows/printcommands.h"
 #include "reports/windows/newrapexpert.h"
 #include "reports/windows/reportdesigner.h"
 
@@ -15,11 +17,16 @@
 #include "foundation/textutil.h"
 #include "reportfixtures.h"
 #include "store_fixture.h"
+#include "../foundation/dialogdriver.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -434,4 +441,238 @@ TEST_F(ReportDesignerTest, ALabelTemplateStartsANewLabelOnItsSheet)
     ASSERT_TRUE(designer->SaveAs());
     EXPECT_EQ(IndexRecordOf(2, QStringLiteral("Klantetiket")), QStringLiteral("Klantetiket||1||8|3|"));
     EXPECT_EQ(IndexRecordOf(6, QStringLiteral("A4 3x8")), QStringLiteral("A4 3x8||1||8|3|"));
+}
+
+TEST_F(ReportDesignerTest, WerkbladInstellingenSetsThePageAsOneUndoStep)
+{
+    struct Case
+    {
+        const char* what;
+        QString paper;
+        double ownWidth, ownHeight; // millimetres, for an own size
+        int orientation;            // 0 Staand, 1 Liggend
+        double leftMargin;          // millimetres
+        int columns;
+        bool accept;
+        int expectWidth, expectHeight; // units, portrait
+    };
+    const Case cases[] = {
+        {"A5 turned, two columns", QStringLiteral("A5"), 0, 0, 1, 20, 2, true, MillimetresToUnits(148), MillimetresToUnits(210)},
+        {"an own size typed the wrong way round", QStringLiteral("Eigen formaat"), 150, 100, 0, 10, 1, true,
+         MillimetresToUnits(100), MillimetresToUnits(150)},
+        {"cancelled", QStringLiteral("A3"), 0, 0, 1, 30, 3, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        designer->ShowDesigner();
+        const ReportPage before = designer->Design()->Template().page;
+        WhenModal([&c](QWidget* modal) {
+            auto* dialog = qobject_cast<TPageSetupDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            auto* paper = dialog->findChild<QComboBox*>(QStringLiteral("cbPaper"));
+            paper->setCurrentIndex(paper->findText(c.paper));
+            if (c.ownWidth > 0) {
+                dialog->findChild<QDoubleSpinBox*>(QStringLiteral("spPaperWidth"))->setValue(c.ownWidth);
+                dialog->findChild<QDoubleSpinBox*>(QStringLiteral("spPaperHeight"))->setValue(c.ownHeight);
+            }
+            dialog->findChild<QComboBox*>(QStringLiteral("cbOrientation"))->setCurrentIndex(c.orientation);
+            dialog->findChild<QDoubleSpinBox*>(QStringLiteral("spLeftMargin"))->setValue(c.leftMargin);
+            dialog->findChild<QSpinBox*>(QStringLiteral("spColumns"))->setValue(c.columns);
+            QTest::keyClick(dialog, c.accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        designer->Action(QStringLiteral("actWerkblad"))->trigger();
+        const ReportPage& page = designer->Design()->Template().page;
+        if (!c.accept) {
+            EXPECT_EQ(page, before);
+            EXPECT_FALSE(designer->Design()->IsModified());
+            continue;
+        }
+        EXPECT_EQ(page.width, c.expectWidth);
+        EXPECT_EQ(page.height, c.expectHeight);
+        EXPECT_EQ(page.orientation, c.orientation ? PageOrientation::Landscape : PageOrientation::Portrait);
+        EXPECT_EQ(page.leftMargin, MillimetresToUnits(c.leftMargin));
+        EXPECT_EQ(page.topMargin, before.topMargin);
+        EXPECT_EQ(page.columns, c.columns);
+        designer->Action(QStringLiteral("actUndo"))->trigger();
+        EXPECT_EQ(designer->Design()->Template().page, before);
+        EXPECT_FALSE(designer->Design()->IsModified());
+    }
+}
+
+TEST_F(ReportDesignerTest, LijstenInstellingenSetsTheLabelSheet)
+{
+    WhenModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TLabelSheetDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QSpinBox*>(QStringLiteral("spLabelRows"))->setValue(8);
+        dialog->findChild<QSpinBox*>(QStringLiteral("spLabelColumns"))->setValue(3);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("spLabelWidth"))->setValue(70);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("spLabelHeight"))->setValue(36);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    designer->Action(QStringLiteral("actLijsten"))->trigger();
+    const LabelSheet sheet = designer->Design()->Template().labels;
+    EXPECT_EQ(sheet, (LabelSheet{8, 3, MillimetresToUnits(70), MillimetresToUnits(36), 0, 0}));
+    // The detail band is now one label wide.
+    EXPECT_EQ(designer->Design()->BandSize(0).width(), MillimetresToUnits(70));
+    designer->Action(QStringLiteral("actUndo"))->trigger();
+    EXPECT_FALSE(designer->Design()->Template().labels.isLabels());
+}
+
+TEST_F(ReportDesignerTest, PrinterInstellenTakesThePrintersPaper)
+{
+    const auto restore = qScopeGuard([] { SetPrinterChooser(nullptr); });
+    const ReportPage before = designer->Design()->Template().page;
+    // Cancelled: nothing changes.
+    SetPrinterChooser([](QPrinter*, QWidget*) { return false; });
+    designer->Action(QStringLiteral("actPrinterInstellen"))->trigger();
+    EXPECT_FALSE(designer->Design()->IsModified());
+    // The printer offered is set up as the page is; its paper becomes the page's.
+    QSizeF offered;
+    SetPrinterChooser([&offered](QPrinter* printer, QWidget*) {
+        offered = printer->pageLayout().pageSize().size(QPageSize::Millimeter);
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        printer->setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    designer->Action(QStringLiteral("actPrinterInstellen"))->trigger();
+    EXPECT_NEAR(offered.width(), 210, 0.5);
+    EXPECT_NEAR(offered.height(), 297, 0.5);
+    const ReportPage& page = designer->Design()->Template().page;
+    EXPECT_EQ(page.width, MillimetresToUnits(215.9));
+    EXPECT_EQ(page.height, MillimetresToUnits(279.4));
+    EXPECT_EQ(page.orientation, PageOrientation::Landscape);
+    EXPECT_EQ(page.leftMargin, before.leftMargin);
+    designer->Design()->UndoStack()->undo();
+    EXPECT_EQ(designer->Design()->Template().page, before);
+}
+
+TEST_F(ReportDesignerTest, AnElementDraggedOntoAnotherBandMovesIntoIt)
+{
+    ASSERT_GE(designer->Design()->AddBand(BandKind::Title, 40), 0);
+    const int title = 0;
+    const int detail = 1;
+    ASSERT_EQ(BandAt(designer->Design()->Template(), designer->Design()->Slots().at(detail)).kind, BandKind::Detail);
+    FieldAction(QStringLiteral("ComName"))->trigger();
+    ClickAt(detail, QPoint(40, 0));
+    ASSERT_EQ(Canvas()->Selection(), (QList<ElementRef>{ElementRef{detail, 0}}));
+    const int steps = designer->Design()->UndoStack()->count();
+    // Grabbed in the detail band, let go in the title band.
+    const QPoint grab = Canvas()->UnitsToWidget(detail, QPoint(44, 4));
+    const QPoint drop = Canvas()->UnitsToWidget(title, QPoint(84, 12));
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, grab);
+    QTest::mouseMove(Canvas(), drop);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, drop);
+    const ReportTemplate& report = designer->Design()->Template();
+    ASSERT_EQ(report.band(BandKind::Title)->elements.size(), 1);
+    EXPECT_TRUE(report.band(BandKind::Detail)->elements.isEmpty());
+    EXPECT_EQ(report.band(BandKind::Title)->elements.first().text, QStringLiteral("ComName"));
+    EXPECT_EQ(report.band(BandKind::Title)->elements.first().rect.topLeft(), QPoint(80, 8));
+    EXPECT_EQ(Canvas()->Selection(), (QList<ElementRef>{ElementRef{title, 0}}));
+    EXPECT_EQ(Canvas()->CurrentBand(), title);
+    EXPECT_EQ(designer->Design()->UndoStack()->count(), steps + 1);
+    QTest::keyClick(Canvas(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(designer->Design()->Template().band(BandKind::Detail)->elements.size(), 1);
+    EXPECT_TRUE(designer->Design()->Template().band(BandKind::Title)->elements.isEmpty());
+}
+
+TEST_F(ReportDesignerTest, BandCommandsActOnTheBandClicked)
+{
+    // Nothing clicked: nothing to act on.
+    EXPECT_FALSE(designer->Action(QStringLiteral("actBandProperties"))->isEnabled());
+    ClickAt(0, QPoint(300, 10));
+    EXPECT_EQ(Canvas()->CurrentBand(), 0);
+    EXPECT_TRUE(designer->Action(QStringLiteral("actBandProperties"))->isEnabled());
+    WhenModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TBandDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(dialog->findChild<QLineEdit*>(QStringLiteral("edtGroupExpression"))->isVisible());
+        dialog->findChild<QLineEdit*>(QStringLiteral("edtBandName"))->setText(QStringLiteral("Contacten"));
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbStretch"))->setChecked(true);
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbNewPage"))->setChecked(true);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    designer->Action(QStringLiteral("actBandProperties"))->trigger();
+    const ReportBand* detail = designer->Design()->Template().band(BandKind::Detail);
+    EXPECT_EQ(detail->name, QStringLiteral("Contacten"));
+    EXPECT_TRUE(detail->stretch);
+    EXPECT_TRUE(detail->newPagePerRecord);
+
+    // A group by the typed expression; the band commands then act on its header.
+    typedName = QStringLiteral("ComName");
+    designer->Action(QStringLiteral("actAddGroup"))->trigger();
+    ASSERT_EQ(designer->Design()->Template().groups.size(), 1);
+    EXPECT_EQ(designer->Design()->Template().groups.first().expression, QStringLiteral("ComName"));
+    EXPECT_EQ(Canvas()->CurrentBand(), 0);
+    designer->Action(QStringLiteral("actRemoveBand"))->trigger();
+    EXPECT_EQ(Canvas()->CurrentBand(), -1);
+    EXPECT_FALSE(designer->Action(QStringLiteral("actRemoveBand"))->isEnabled());
+    ASSERT_EQ(designer->Design()->Slots().size(), 2); // the detail band and the group's footer
+    ClickAt(1, QPoint(300, 5));
+    designer->Action(QStringLiteral("actRemoveBand"))->trigger(); // the footer: the group goes with it
+    EXPECT_TRUE(designer->Design()->Template().groups.isEmpty());
+    EXPECT_EQ(designer->Design()->Slots().size(), 1);
+}
+
+TEST_F(ReportDesignerTest, OpenPreparesTheDataOfTheListNumber)
+{
+    const auto addDocument = [this](int id, int contact) {
+        fixture.Exec(QStringLiteral("INSERT INTO factuur (F_ID, F_FACNR, F_FACDATE, F_CID, F_CURRENCY, F_PAYED, F_LOCKED, "
+                                    "F_DISCOUNT, F_TOTVAL, F_TOTEURO, F_TYPE, F_VATCOEF) VALUES (%1, 'F%1', '2026-12-01', %2, "
+                                    "'EUR', 0, 0, 0, 0, 0, 1, 1)")
+                         .arg(id)
+                         .arg(contact));
+    };
+    addDocument(1, 1001);
+    addDocument(2, 1002);
+    addDocument(3, 1002);
+    ReportTemplate list;
+    list.bands.append(MakeBand(BandKind::Detail, 20, {}));
+    QString error;
+    ASSERT_TRUE(SaveDesignedTemplate(DesignTarget{1, QStringLiteral("Documenten"), 70}, list, &error)) << error.toStdString();
+    ASSERT_TRUE(SaveDesignedTemplate(DesignTarget{1, QStringLiteral("Factuur"), 7}, list, &error)) << error.toStdString();
+    const auto documentsListed = [this] {
+        QList<int> ids;
+        if (!dm.queKlaFac->Active())
+            return ids;
+        for (; !dm.queKlaFac->Eof(); dm.queKlaFac->Next())
+            ids << dm.queKlaFac->FieldByName(QStringLiteral("F_ID"))->AsInteger();
+        return ids;
+    };
+    // A contact's documents: those of the current contact.
+    ASSERT_TRUE(dm.tabContacts->FindKey(1002));
+    ASSERT_TRUE(designer->OpenTemplate(1, QStringLiteral("Documenten")));
+    EXPECT_EQ(designer->Target().listNumber, 70);
+    EXPECT_EQ(documentsListed(), (QList<int>{2, 3}));
+    ASSERT_TRUE(dm.tabContacts->FindKey(1001));
+    ASSERT_TRUE(designer->OpenTemplate(1, QStringLiteral("Documenten")));
+    EXPECT_EQ(documentsListed(), (QList<int>{1}));
+    // List 7 opens the document table.
+    if (dm.TabFact->Active())
+        dm.TabFact->Close();
+    ASSERT_TRUE(designer->OpenTemplate(1, QStringLiteral("Factuur")));
+    EXPECT_TRUE(dm.TabFact->Active());
+}
+
+TEST_F(ReportDesignerTest, ZoomStepsUpAndDownWithinItsRange)
+{
+    const struct
+    {
+        Qt::Key key;
+        int times;
+        double zoom;
+    } cases[] = {
+        {Qt::Key_Plus, 1, 1.25}, {Qt::Key_Plus, 10, 2.0}, {Qt::Key_Minus, 3, 1.0}, {Qt::Key_Minus, 10, 0.5},
+    };
+    Canvas()->setFocus();
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.times; ++i)
+            QTest::keyClick(Canvas(), c.key, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(Canvas()->Zoom(), c.zoom) << c.times;
+    }
+    // The page grows with the zoom: an element keeps its place in units.
+    const QPoint at = Canvas()->UnitsToWidget(0, QPoint(100, 0));
+    QTest::keyClick(Canvas(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_GT(Canvas()->UnitsToWidget(0, QPoint(100, 0)).x(), at.x());
+    EXPECT_FALSE(designer->Design()->IsModified());
 }

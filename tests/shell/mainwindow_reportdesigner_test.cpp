@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -10,6 +12,7 @@
 #include "data/dm.h"
 #include "reports/windows/designcanvas.h"
 #include "reports/windows/mypreview.h"
+#include "reports/windows/printcommands.h"
 #include "reports/windows/reportdesigner.h"
 #include "shell/features.h"
 
@@ -141,5 +144,40 @@ TEST_F(MainWindowReportDesignerTest, BekijkenPreviewsTheDesignAsItIsOnScreen)
     EXPECT_TRUE(printed.contains(QStringLiteral("Vandenberghe"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Nog niet bewaard"))) << printed.toStdString();
     // Nothing was written: the template file is as shipped.
+    EXPECT_TRUE(designer->Design()->IsModified());
+}
+
+TEST_F(MainWindowReportDesignerTest, AfdrukkenPrintsTheDesignAsItIsOnScreen)
+{
+    MakeAdministration();
+    {
+        auto db = AdministrationDatabase();
+        ASSERT_TRUE(db->Exec(QStringLiteral("INSERT INTO Adressen (nummer, ComName) VALUES (5001, 'Vandenberghe')")));
+    }
+    ShowStartedWindow();
+    window->SwitchModule(3);
+    TReportDesignerForm* designer = Designer();
+    ASSERT_TRUE(designer);
+    ASSERT_TRUE(designer->OpenTemplate(1, QStringLiteral("Contactenlijst")));
+    designer->Design()->AddElement(0, MakeElement(ElementKind::Text, QStringLiteral("Afgedrukt ontwerp"), QRect(0, 0, 160, 16)));
+    const QString pdf = home.file(QStringLiteral("ontwerp.pdf"));
+    int asked = 0;
+    SetPrinterChooser([&pdf, &asked](QPrinter* printer, QWidget*) {
+        ++asked;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+    const auto restore = qScopeGuard([] { SetPrinterChooser(nullptr); });
+    designer->Canvas()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(OpenPreview());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Vandenberghe"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Afgedrukt ontwerp"))) << printed.toStdString();
     EXPECT_TRUE(designer->Design()->IsModified());
 }
