@@ -26,6 +26,7 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_TranslucentBackground);
         setGeometry(panel->rect());
+        setAcceptDrops(true);
         panel->installEventFilter(this);
     }
 
@@ -53,6 +54,24 @@ protected:
         if (event->button() == Qt::LeftButton)
             m_designer->PanelReleased(event->position().toPoint());
         event->accept();
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (m_designer->AcceptsDrag(event->mimeData())) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        }
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (m_designer->AcceptsDrag(event->mimeData())) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        }
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        m_designer->HandleDrop(event);
     }
     void keyPressEvent(QKeyEvent* event) override
     {
