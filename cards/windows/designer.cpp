@@ -2,12 +2,15 @@
 
 #include "cards/designrules.h"
 #include "cards/windows/cardscreen.h"
+#include "cards/windows/dbpictures.h"
 #include "cards/windows/designcommands.h"
 #include "cards/windows/sizercontrol.h"
 #include "cards/windows/taborderdialog.h"
 #include "foundation/messages.h"
+#include "foundation/pictures.h"
 #include "foundation/translate.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -83,6 +86,15 @@ private:
     TDesigner* m_designer;
 };
 
+// While designing a picture from a file shows the empty picture in place of its data.
+void ShowDesignLook(QWidget* control)
+{
+    if (CardControlOf(control).kind != kKindExternalPicture)
+        return;
+    if (auto* picture = qobject_cast<TCardPicture*>(control))
+        picture->SetPicture(QImage(PictureFile(QStringLiteral("leeg.bmp"))));
+}
+
 bool IsCardControl(const QWidget* widget)
 {
     return CardControlOf(widget).kind != 0;
@@ -111,8 +123,10 @@ void TDesigner::BeginDesignMode()
 {
     if (!m_panel || m_glass)
         return;
-    for (QWidget* control : CardControls())
+    for (QWidget* control : CardControls()) {
         control->show();
+        ShowDesignLook(control);
+    }
     m_glass = new TDesignGlass(m_panel, this);
     m_glass->setFocusPolicy(Qt::StrongFocus);
     m_glass->show();
@@ -363,6 +377,7 @@ QWidget* TDesigner::CreateDesignControl(const CardControl& record)
     if (!control)
         return nullptr;
     DetachControlBehaviour(control);
+    ShowDesignLook(control);
     RaiseOverlays();
     return control;
 }

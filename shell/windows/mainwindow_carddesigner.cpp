@@ -16,6 +16,7 @@
 #include "data/modules.h"
 #include "foundation/homefolder.h"
 #include "foundation/translate.h"
+#include "selections/selectionservice.h"
 #include "shell/windows/explorer.h"
 
 #include <QAction>

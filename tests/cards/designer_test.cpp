@@ -1,5 +1,6 @@
 #include "cards/screenfile.h"
 #include "cards/windows/cardscreen.h"
+#include "cards/windows/dbpictures.h"
 #include "cards/windows/designer.h"
 #include "cards/windows/designproperties.h"
 #include "cards/windows/sizercontrol.h"
@@ -980,4 +981,35 @@ TEST_F(Designer, ADropEndsAnArmedPlacement)
     QDropEvent drop(QPointF(20, 400), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(designer->HandleDrop(&drop));
     EXPECT_FALSE(designer->PlacementArmed());
+}
+
+TEST_F(Designer, DesignModeShowsTheEmptyPictureAndTheListEntries)
+{
+    ASSERT_TRUE(SaveTextLines(admin + QStringLiteral("Town.fld"), {QStringLiteral("Gent"), QStringLiteral("Brugge")}));
+    ASSERT_TRUE(WriteScreenFile(admin + QStringLiteral("Lists.cmp"),
+                                {Record(QStringLiteral("Photo"), 10, QRect(10, 10, 60, 60), QStringLiteral("Klant")),
+                                 Record(QStringLiteral("Towns"), 13, QRect(100, 10, 120, 21), QStringLiteral("Town"))}));
+    delete designer;
+    designer = MakeDesigner(QStringLiteral("Lists"));
+    auto* photo = qobject_cast<TCardPicture*>(Control("Photo"));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_FALSE(photo->Picture().isNull());
+    auto* towns = qobject_cast<QComboBox*>(Control("Towns"));
+    ASSERT_NE(towns, nullptr);
+    QStringList entries;
+    for (int i = 0; i < towns->count(); ++i)
+        entries.append(towns->itemText(i));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Gent")) && entries.contains(QStringLiteral("Brugge")))
+        << entries.join(',').toStdString();
+
+    // A dropped picture field shows it too.
+    DropSource column;
+    column.column = QStringLiteral("Klant");
+    column.caption = QStringLiteral("Klant");
+    column.kind = 10;
+    const QStringList made = designer->DropOnCard(column, QPoint(300, 300), false);
+    ASSERT_EQ(made.size(), 2);
+    auto* dropped = qobject_cast<TCardPicture*>(Control(made.last()));
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_FALSE(dropped->Picture().isNull());
 }
