@@ -26,6 +26,7 @@ struct CardControl
     bool fontUnderline = false;
     QColor fontColor;         // invalid: the default
     QColor color;             // background; invalid: the default
+    QColor focusColor;        // edits: the background while focused; invalid: the default
     QString caption;          // labels, buttons, check boxes
     QString hint;             // buttons 200-1000: the line's first field
     QString field;            // the bound column; empty for unbound controls

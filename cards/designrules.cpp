@@ -63,6 +63,42 @@ bool IsPlainEditKind(int kind)
     return kind == 2 || Between(kind, 20, 29) || Between(kind, 101, 199);
 }
 
+PropertyView PropertyViewOf(int kind)
+{
+    PropertyView view;
+    if (kind == 1 || kind == 1001) {
+        view = {.treeMark = true, .font = FontEditors::Shown, .border = true};
+    } else if (kind == 2 || Between(kind, 20, 29) || Between(kind, 101, 110)) {
+        view = {.treeMark = true, .font = FontEditors::Shown, .caseMode = true, .border = true};
+    } else if (kind == 3) {
+        view = {.treeMark = true};
+    } else if (kind == 4) {
+        view = {.treeMark = true, .font = FontEditors::Shown, .caption = true};
+    } else if (kind == kKindStoredPicture) {
+        view = {.treeMark = true, .font = FontEditors::Disabled, .stretch = true};
+    } else if (kind == kKindLabel || IsButtonKind(kind)) {
+        view = {.font = FontEditors::Shown, .caption = true};
+    } else if (kind == kKindPicture || kind == kKindIcon) {
+        view = {.font = FontEditors::Disabled};
+    } else if (kind == kKindBevel) {
+        view = {.font = FontEditors::Disabled, .shape = true};
+    } else if (kind == kKindExternalPicture) {
+        view = {.treeMark = true, .font = FontEditors::Disabled, .border = true, .stretch = true};
+    } else if (kind == 11 || kind == 12) {
+        view = {.treeMark = true, .font = FontEditors::Shown};
+    } else if (IsListFieldKind(kind)) {
+        view = {.treeMark = true, .font = FontEditors::Shown, .caseMode = true};
+    }
+    return view;
+}
+
+int FontSizeOfItem(const QString& item)
+{
+    bool ok = false;
+    const int size = item.trimmed().toInt(&ok);
+    return ok && size > 0 ? size : 10;
+}
+
 bool IsTabOrderKind(int kind)
 {
     return kind == 1 || kind == 1001 || kind == 2 || kind == 4 || kind == 6 || Between(kind, 11, 14)

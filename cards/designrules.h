@@ -26,6 +26,27 @@ bool TakesFontColor(int kind);
 // Edits whose case mode, background, focus colour, 3-D look and border the panel changes.
 bool IsPlainEditKind(int kind);
 
+// What the property panel shows for one framed control of a kind.
+enum class FontEditors
+{
+    Shown,      // enabled, showing the control's font
+    Disabled,
+    Unchanged,  // keep their last state
+};
+struct PropertyView
+{
+    bool treeMark = false;       // the column's node in the field tree is marked
+    FontEditors font = FontEditors::Unchanged;
+    bool caseMode = false;       // the case list in the caption edit's place
+    bool border = false;         // the border box enabled
+    bool caption = false;        // the caption edit
+    bool stretch = false;        // the stretch box shown
+    bool shape = false;          // the shape panel shown
+};
+PropertyView PropertyViewOf(int kind);
+// The font size chosen in the size list: the item as a number, 10 when it is none.
+int FontSizeOfItem(const QString& item);
+
 // The tab order dialog lists these kinds.
 bool IsTabOrderKind(int kind);
 // The controls the dialog lists (indexes into controls), in the card's current tab order; the

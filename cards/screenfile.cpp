@@ -166,6 +166,8 @@ QByteArray EncodeControl(const CardControl& c)
     w.Int("bevelShape", c.bevelShape);
     w.Int("border", c.border);
     w.Int("caseMode", c.caseMode);
+    if (c.focusColor.isValid())
+        w.Color("focusColor", c.focusColor);
     return w.Data();
 }
 
@@ -193,6 +195,7 @@ void ApplyNumber(CardControl* c, const QByteArray& name, int value, QRect* bound
     else if (name == "bevelShape") c->bevelShape = value;
     else if (name == "border") c->border = value != 0;
     else if (name == "caseMode") c->caseMode = value;
+    else if (name == "focusColor") c->focusColor = QColor::fromRgba(QRgb(value));
 }
 
 void ApplyText(CardControl* c, const QByteArray& name, const QString& value)

@@ -27,76 +27,84 @@ constexpr char RecordProperty[] = "quillonCardControl";
 QWidget* MakeWidget(const CardControl& control, const CardContext& context, QWidget* panel)
 {
     const QString& cls = control.className.isEmpty() ? ClassForKind(control.kind) : control.className;
-    if (cls == QLatin1String("TBlDBEdit")) {
-        auto* edit = new TBlDBEdit(panel);
-        edit->SetCaseMode(control.caseMode);
-        return edit;
-    }
-    if (cls == QLatin1String("TDBEditWBtn")) {
-        auto* edit = new TDBEditWBtn(control.kind, panel);
-        edit->SetCaseMode(control.caseMode);
-        return edit;
-    }
+    if (cls == QLatin1String("TBlDBEdit"))
+        return new TBlDBEdit(panel);
+    if (cls == QLatin1String("TDBEditWBtn"))
+        return new TDBEditWBtn(control.kind, panel);
     if (cls == QLatin1String("TDBMemo"))
         return new TDBMemo(panel);
     if (cls == QLatin1String("TDBText"))
         return new TDBText(panel);
-    if (cls == QLatin1String("TDBCheckBox")) {
-        auto* check = new TDBCheckBox(panel);
-        check->setText(control.caption);
-        return check;
-    }
-    if (cls == QLatin1String("TDBImage")) {
-        auto* picture = new TDBImage(panel);
-        picture->SetStretch(control.stretch);
-        return picture;
-    }
-    if (cls == QLatin1String("TDBStringImage")) {
-        auto* picture = new TDBStringImage(context.administrationFolder, panel);
-        picture->SetStretch(control.stretch);
-        return picture;
-    }
+    if (cls == QLatin1String("TDBCheckBox"))
+        return new TDBCheckBox(panel);
+    if (cls == QLatin1String("TDBImage"))
+        return new TDBImage(panel);
+    if (cls == QLatin1String("TDBStringImage"))
+        return new TDBStringImage(context.administrationFolder, panel);
     if (cls == QLatin1String("TDBDateTimePicker"))
         return new TDBDateTimePicker(control.kind, panel);
-    if (cls == QLatin1String("TDBComboBoxQx")) {
-        auto* combo = new TDBComboBoxQx(control.kind, panel);
-        combo->SetCaseMode(control.caseMode);
-        return combo;
-    }
+    if (cls == QLatin1String("TDBComboBoxQx"))
+        return new TDBComboBoxQx(control.kind, panel);
     if (cls == QLatin1String("TLabel")) {
-        auto* label = new QLabel(control.caption, panel);
+        auto* label = new QLabel(panel);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     }
     if (cls == QLatin1String("TImage")) {
         auto* image = new QLabel(panel);
         image->setPixmap(QPixmap::fromImage(QImage::fromData(control.picture)));
-        image->setScaledContents(control.stretch);
         image->setAlignment(Qt::AlignCenter);
         image->setAttribute(Qt::WA_TransparentForMouseEvents);
         return image;
     }
-    if (cls == QLatin1String("TBevelClick")) {
-        auto* bevel = new TBevelClick(panel);
-        bevel->SetShape(static_cast<TBevelClick::Shape>(std::clamp(control.bevelShape, 0, int(TBevelClick::Spacer))));
-        bevel->SetStyle(control.bevelStyle == kBevelRaised ? TBevelClick::Raised : TBevelClick::Lowered);
-        return bevel;
-    }
+    if (cls == QLatin1String("TBevelClick"))
+        return new TBevelClick(panel);
     if (cls == QLatin1String("TSpeedButton")) {
         auto* button = new QToolButton(panel);
-        button->setText(control.caption);
-        button->setToolTip(control.hint);
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     }
     return nullptr;
 }
 
+// The record's caption, case mode, stretch, shape and border on the widget made for it.
+void ApplySettings(QWidget* widget, const CardControl& control)
+{
+    if (auto* combo = qobject_cast<TDBComboBoxQx*>(widget)) {
+        combo->SetCaseMode(control.caseMode);
+    } else if (auto* edit = qobject_cast<TBlDBEdit*>(widget)) {
+        edit->SetCaseMode(control.caseMode);
+        edit->setFrame(control.border);
+        if (control.focusColor.isValid())
+            edit->SetFocusColor(control.focusColor);
+    } else if (auto* memo = qobject_cast<TDBMemo*>(widget)) {
+        memo->setFrameShape(control.border ? QFrame::StyledPanel : QFrame::NoFrame);
+    } else if (auto* check = qobject_cast<TDBCheckBox*>(widget)) {
+        check->setText(control.caption);
+    } else if (auto* picture = qobject_cast<TCardPicture*>(widget)) {
+        picture->SetStretch(control.stretch);
+        if (qobject_cast<TDBStringImage*>(widget))
+            picture->setFrameShape(control.border ? QFrame::Box : QFrame::NoFrame);
+    } else if (auto* bevel = qobject_cast<TBevelClick*>(widget)) {
+        bevel->SetShape(static_cast<TBevelClick::Shape>(std::clamp(control.bevelShape, 0, int(TBevelClick::Spacer))));
+        bevel->SetStyle(control.bevelStyle == kBevelRaised ? TBevelClick::Raised : TBevelClick::Lowered);
+    } else if (auto* button = qobject_cast<QToolButton*>(widget)) {
+        button->setText(control.caption);
+        button->setToolTip(control.hint);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (control.kind == kKindPicture)
+            label->setScaledContents(control.stretch);
+        else if (!qobject_cast<TDBText*>(widget))
+            label->setText(control.caption);
+    }
+}
+
+// The record's font and colours; a record without them gives the widget the card's own again.
 void ApplyLook(QWidget* widget, const CardControl& control)
 {
     if (!control.fontName.isEmpty() || control.fontSize > 0 || control.fontBold || control.fontItalic
         || control.fontUnderline) {
-        QFont font = widget->font();
+        QFont font = widget->parentWidget() ? widget->parentWidget()->font() : widget->font();
         if (!control.fontName.isEmpty())
             font.setFamily(control.fontName);
         if (control.fontSize > 0)
@@ -105,20 +113,24 @@ void ApplyLook(QWidget* widget, const CardControl& control)
         font.setItalic(control.fontItalic);
         font.setUnderline(control.fontUnderline);
         widget->setFont(font);
+    } else {
+        widget->setFont(QFont());
     }
+    QPalette palette;
     if (control.fontColor.isValid() || control.color.isValid()) {
-        QPalette palette = widget->palette();
+        palette = widget->palette();
         if (control.fontColor.isValid()) {
             palette.setColor(QPalette::WindowText, control.fontColor);
             palette.setColor(QPalette::Text, control.fontColor);
+            palette.setColor(QPalette::ButtonText, control.fontColor);
         }
         if (control.color.isValid()) {
             palette.setColor(QPalette::Window, control.color);
             palette.setColor(QPalette::Base, control.color);
-            widget->setAutoFillBackground(true);
         }
-        widget->setPalette(palette);
     }
+    widget->setAutoFillBackground(control.color.isValid());
+    widget->setPalette(palette);
 }
 
 // Shapes first, then the rest as stacked: what comes later is drawn over what came before.
@@ -170,6 +182,7 @@ QWidget* CreateCardControl(QWidget* panel, const CardControl& control, const Car
     const QSize fallback = DefaultControlSize(control.className.isEmpty() ? ClassForKind(control.kind) : control.className);
     widget->setGeometry(bounds.left(), bounds.top(), bounds.width() > 0 ? bounds.width() : fallback.width(),
                         bounds.height() > 0 ? bounds.height() : fallback.height());
+    ApplySettings(widget, control);
     ApplyLook(widget, control);
     widget->setProperty(RecordProperty, QVariant::fromValue(control));
     if (!control.field.isEmpty())
@@ -187,6 +200,18 @@ CardControl CardControlOf(const QWidget* widget)
     control.name = widget->objectName();
     control.bounds = widget->geometry();
     return control;
+}
+
+void SetCardControlOf(QWidget* widget, const CardControl& control)
+{
+    if (!widget->property(RecordProperty).isValid())
+        return;
+    CardControl stored = control;
+    stored.name = widget->objectName();
+    stored.bounds = widget->geometry();
+    widget->setProperty(RecordProperty, QVariant::fromValue(stored));
+    ApplySettings(widget, stored);
+    ApplyLook(widget, stored);
 }
 
 QList<CardControl> CardControlsOf(const QWidget* panel)
@@ -273,7 +298,7 @@ void ClearCard(QWidget* panel)
         delete widget;
 }
 
-QWidget* FirstVisibleControl(const QWidget* panel)
+QWidget* FirstTabControl(const QWidget* panel)
 {
     for (QWidget* widget : FocusChain(panel)) {
         if (widget->isVisibleTo(panel) && widget->isEnabled())

@@ -19,6 +19,9 @@ QWidget* CreateCardControl(QWidget* panel, const CardControl& control, const Car
 // The record a card widget was made from, its name and bounds as they are now; a default
 // record (kind 0) for a widget that is no card control.
 CardControl CardControlOf(const QWidget* widget);
+// Gives a card widget the settings of an edited record (its name and bounds stay): font,
+// colours, caption, case mode, border, stretch, shape. Nothing for a widget that is no card control.
+void SetCardControlOf(QWidget* widget, const CardControl& control);
 // The card controls of the panel, the focusable ones in tab order first, the others in
 // stacking order (tabOrder and stackOrder set to where they stand now).
 QList<CardControl> CardControlsOf(const QWidget* panel);
@@ -45,4 +48,4 @@ void DetachCardBehaviour(QWidget* panel);
 void ClearCard(QWidget* panel);
 // The first control in the card's tab order that is shown and takes the focus; nullptr when
 // there is none.
-QWidget* FirstVisibleControl(const QWidget* panel);
+QWidget* FirstTabControl(const QWidget* panel);

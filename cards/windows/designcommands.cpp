@@ -200,3 +200,42 @@ void TStackingCommand::redo()
 {
     m_designer->SetStacking(m_after);
 }
+
+TPropertyCommand::TPropertyCommand(TDesigner* designer, QList<Change> changes, const QString& text, int mergeId)
+    : m_designer(designer), m_changes(std::move(changes)), m_mergeId(mergeId)
+{
+    setText(text);
+}
+
+bool TPropertyCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = static_cast<const TPropertyCommand*>(other);
+    if (next->m_changes.size() != m_changes.size())
+        return false;
+    for (int i = 0; i < m_changes.size(); ++i) {
+        if (next->m_changes[i].name != m_changes[i].name)
+            return false;
+    }
+    for (int i = 0; i < m_changes.size(); ++i)
+        m_changes[i].after = next->m_changes[i].after;
+    return true;
+}
+
+void TPropertyCommand::Apply(bool after)
+{
+    const QHash<QString, QWidget*> byName = ControlsByName(m_designer);
+    for (const Change& change : m_changes) {
+        if (QWidget* control = byName.value(change.name))
+            SetCardControlOf(control, after ? change.after : change.before);
+    }
+}
+
+void TPropertyCommand::undo()
+{
+    Apply(false);
+}
+
+void TPropertyCommand::redo()
+{
+    Apply(true);
+}

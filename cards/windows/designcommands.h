@@ -106,6 +106,35 @@ private:
     QStringList m_after;
 };
 
+// Settings of some controls edited in the property panel: font, colours, caption, case mode,
+// border, stretch, shape.
+class TPropertyCommand : public QUndoCommand
+{
+public:
+    struct Change
+    {
+        QString name;
+        CardControl before;
+        CardControl after;
+    };
+    // Typing in the caption edit: the keys on the same control merge into one step.
+    static constexpr int kCaptionId = 2;
+
+    TPropertyCommand(TDesigner* designer, QList<Change> changes, const QString& text, int mergeId = -1);
+
+    void undo() override;
+    void redo() override;
+    int id() const override { return m_mergeId; }
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    void Apply(bool after);
+
+    TDesigner* m_designer;
+    QList<Change> m_changes;
+    int m_mergeId;
+};
+
 // The card's stacking and tab order by names, and putting them back.
 QStringList StackingNames(const QList<CardControl>& controls);
 QStringList TabChainNames(const QList<CardControl>& controls);

@@ -2,12 +2,15 @@
 
 #include "cards/designrules.h"
 #include "cards/windows/cardscreen.h"
+#include "cards/windows/dbpictures.h"
 #include "cards/windows/designcommands.h"
 #include "cards/windows/sizercontrol.h"
 #include "cards/windows/taborderdialog.h"
 #include "foundation/messages.h"
+#include "foundation/pictures.h"
 #include "foundation/translate.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -26,6 +29,7 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_TranslucentBackground);
         setGeometry(panel->rect());
+        setAcceptDrops(true);
         panel->installEventFilter(this);
     }
 
@@ -54,6 +58,24 @@ protected:
             m_designer->PanelReleased(event->position().toPoint());
         event->accept();
     }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (m_designer->AcceptsDrag(event->mimeData())) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        }
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (m_designer->AcceptsDrag(event->mimeData())) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        }
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        m_designer->HandleDrop(event);
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (!m_designer->HandleKey(event))
@@ -63,6 +85,15 @@ protected:
 private:
     TDesigner* m_designer;
 };
+
+// While designing a picture from a file shows the empty picture in place of its data.
+void ShowDesignLook(QWidget* control)
+{
+    if (CardControlOf(control).kind != kKindExternalPicture)
+        return;
+    if (auto* picture = qobject_cast<TCardPicture*>(control))
+        picture->SetPicture(QImage(PictureFile(QStringLiteral("leeg.bmp"))));
+}
 
 bool IsCardControl(const QWidget* widget)
 {
@@ -92,8 +123,10 @@ void TDesigner::BeginDesignMode()
 {
     if (!m_panel || m_glass)
         return;
-    for (QWidget* control : CardControls())
+    for (QWidget* control : CardControls()) {
         control->show();
+        ShowDesignLook(control);
+    }
     m_glass = new TDesignGlass(m_panel, this);
     m_glass->setFocusPolicy(Qt::StrongFocus);
     m_glass->show();
@@ -344,6 +377,7 @@ QWidget* TDesigner::CreateDesignControl(const CardControl& record)
     if (!control)
         return nullptr;
     DetachControlBehaviour(control);
+    ShowDesignLook(control);
     RaiseOverlays();
     return control;
 }

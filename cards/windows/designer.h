@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QDropEvent;
 class QKeyEvent;
 class QRubberBand;
 class QWidget;
@@ -38,6 +39,13 @@ struct DropSource
     bool identifier = false;   // the table's identifier column
     QString pictureFile;
 };
+
+// The mime type of a drag from the field tree or the element bar, and its source inside.
+inline constexpr char kCardDropMimeType[] = "application/x-quillon-card-drop";
+class QMimeData;
+QMimeData* CardDropMimeData(const DropSource& source);
+// The source a drag carries: ours, or a dropped file as a picture; none for anything else.
+std::optional<DropSource> CardDropSourceOf(const QMimeData* data);
 
 // What the designer of one module works on besides its card panel.
 struct CardDesignTarget
@@ -123,6 +131,10 @@ public:
     // takes one), as one undoable step; Shift puts the caption above. The names of the
     // controls made; none for a column that cannot be placed or a file that is no picture.
     QStringList DropOnCard(const DropSource& source, const QPoint& at, bool shift);
+    // A drag over the cover of the card, and its drop there (at the event's point, Shift as held
+    // at the drop); false when the drag carries nothing the card takes.
+    bool AcceptsDrag(const QMimeData* data) const;
+    bool HandleDrop(QDropEvent* event);
     // The next press on the card places this source there instead of selecting (Esc gives up).
     void ArmPlacement(const DropSource& source);
     bool PlacementArmed() const { return m_placing.has_value(); }

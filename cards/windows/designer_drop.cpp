@@ -7,8 +7,12 @@
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 
+#include <QDataStream>
+#include <QDropEvent>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -31,6 +35,63 @@ int KindOfDroppedColumn(const DropSource& source)
 }
 
 } // namespace
+
+QMimeData* CardDropMimeData(const DropSource& source)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(source.type) << source.column << source.caption << qint32(source.kind) << source.identifier
+        << source.pictureFile;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kCardDropMimeType), bytes);
+    return data;
+}
+
+std::optional<DropSource> CardDropSourceOf(const QMimeData* data)
+{
+    if (!data)
+        return std::nullopt;
+    if (data->hasFormat(QString::fromLatin1(kCardDropMimeType))) {
+        QDataStream in(data->data(QString::fromLatin1(kCardDropMimeType)));
+        qint32 type = 0;
+        qint32 kind = 0;
+        DropSource source;
+        in >> type >> source.column >> source.caption >> kind >> source.identifier >> source.pictureFile;
+        if (in.status() != QDataStream::Ok || type < DropSource::Column || type > DropSource::Picture)
+            return std::nullopt;
+        source.type = DropSource::Type(type);
+        source.kind = kind;
+        return source;
+    }
+    // A file from elsewhere is taken as a picture; one that is none is refused at the drop.
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile()) {
+        DropSource source;
+        source.type = DropSource::Picture;
+        source.pictureFile = urls.first().toLocalFile();
+        return source;
+    }
+    return std::nullopt;
+}
+
+bool TDesigner::AcceptsDrag(const QMimeData* data) const
+{
+    return Designing() && CardDropSourceOf(data).has_value();
+}
+
+bool TDesigner::HandleDrop(QDropEvent* event)
+{
+    const std::optional<DropSource> source = CardDropSourceOf(event->mimeData());
+    if (!source || !Designing() || !m_panel)
+        return false;
+    // The cover lies on the whole card, so its points are the card's.
+    const QPoint at = event->position().toPoint();
+    CancelPlacement();
+    DropOnCard(*source, at, event->modifiers() & Qt::ShiftModifier);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
 
 void TDesigner::ArmPlacement(const DropSource& source)
 {

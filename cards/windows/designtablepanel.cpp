@@ -11,6 +11,8 @@
 #include "data/fieldtree.h"
 #include "foundation/translate.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -77,12 +79,15 @@ TDesignTablePanel::TDesignTablePanel(const TFieldContext& context, QWidget* pare
         element->setText(def.face);
         const int tag = def.tag;
         connect(element, &QToolButton::clicked, this, [this, tag] { PlaceElement(tag); });
+        if (tag != 3)   // the picture asks for its file first, so it is placed by a click
+            element->installEventFilter(this);
         row->addWidget(element);
         m_elements.append(element);
     }
     row->addStretch(1);
     column->addWidget(bar);
     m_properties = new TDesignPropertyPanel(this);
+    m_properties->markColumn = [this](const QString& name) { MarkColumn(name); };
     column->addWidget(m_properties);
 
     m_menu = new QMenu(this);
@@ -168,9 +173,15 @@ void TDesignTablePanel::ColumnsChanged()
 
 void TDesignTablePanel::PlaceColumn(int row)
 {
+    if (const std::optional<DropSource> source = ColumnSource(row); source && m_designer)
+        m_designer->ArmPlacement(*source);
+}
+
+std::optional<DropSource> TDesignTablePanel::ColumnSource(int row) const
+{
     QStandardItem* node = m_model.item(row);
-    if (!node || !m_designer)
-        return;
+    if (!node)
+        return std::nullopt;
     DropSource source;
     source.type = DropSource::Column;
     source.column = node->data(ftrColumnName).toString();
@@ -179,7 +190,43 @@ void TDesignTablePanel::PlaceColumn(int row)
     TTable* table = m_context.CurrentTable();
     source.identifier = table && table->FieldCount() > 0
                         && table->Field(0)->FieldName().compare(source.column, Qt::CaseInsensitive) == 0;
-    m_designer->ArmPlacement(source);
+    return source;
+}
+
+void TDesignTablePanel::StartDrag(const DropSource& source, QWidget* from)
+{
+    m_dragFrom.reset();
+    auto* drag = new QDrag(from);
+    drag->setMimeData(CardDropMimeData(source));
+    // A drag let go elsewhere leaves the placing click armed.
+    drag->exec(Qt::CopyAction);
+    if (auto* button = qobject_cast<QToolButton*>(from))
+        button->setDown(false);
+}
+
+bool TDesignTablePanel::FollowDrag(QWidget* from, QEvent* event, const std::function<std::optional<DropSource>()>& source)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton)
+            m_dragFrom = mouse->position().toPoint();
+        return false;
+    case QEvent::MouseMove:
+        if (m_dragFrom && (mouse->buttons() & Qt::LeftButton)
+            && (mouse->position().toPoint() - *m_dragFrom).manhattanLength() >= QApplication::startDragDistance()) {
+            if (const std::optional<DropSource> dragged = source()) {
+                StartDrag(*dragged, from);
+                return true;
+            }
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        m_dragFrom.reset();
+        return false;
+    default:
+        return false;
+    }
 }
 
 void TDesignTablePanel::PlaceElement(int tag)
@@ -274,6 +321,19 @@ bool TDesignTablePanel::eventFilter(QObject* watched, QEvent* event)
             m_designer->WriteLayoutTemplateOnly();
         return true;
     }
+    for (QToolButton* element : m_elements) {
+        if (watched == element && FollowDrag(element, event, [this, element]() -> std::optional<DropSource> {
+                DropSource source;
+                source.type = element == Element(1) ? DropSource::Shape : DropSource::Label;
+                return source;
+            }))
+            return true;
+    }
+    if (watched == m_tree->viewport() && m_treeDragRow >= 0
+        && FollowDrag(m_tree->viewport(), event, [this] { return ColumnSource(m_treeDragRow); }))
+        return true;
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonRelease)
+        m_treeDragRow = -1;
     if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
         const QModelIndex index = m_tree->indexAt(press->position().toPoint());
@@ -284,9 +344,26 @@ bool TDesignTablePanel::eventFilter(QObject* watched, QEvent* event)
             if (press->position().x() <= std::max(iconRight, row.left() + 20)) {
                 m_tree->setCurrentIndex(index);
                 PlaceColumn(index.row());
+                // Moved far enough, the press becomes a drag of the column.
+                m_treeDragRow = index.row();
+                m_dragFrom = press->position().toPoint();
                 return true;
             }
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TDesignTablePanel::MarkColumn(const QString& column)
+{
+    const QString shown = column.isEmpty() ? QString() : Translate(column);
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        QStandardItem* node = m_model.item(row);
+        const bool marked = !shown.isEmpty() && node->text().compare(shown, Qt::CaseInsensitive) == 0;
+        QFont font = node->font();
+        font.setBold(marked);
+        node->setFont(font);
+        if (marked)
+            m_tree->setCurrentIndex(node->index());
+    }
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "cards/windows/designer.h"
 #include "data/columnops.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -57,12 +60,20 @@ public:
     // Arms the placement of a column node (its row) or an element.
     void PlaceColumn(int row);
     void PlaceElement(int tag);
+    // Marks (bold, current) the column's root node, matched by its translated name; empty: none.
+    void MarkColumn(const QString& column);
+    TDesignPropertyPanel* Properties() const { return m_properties; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QStandardItem* SelectedColumnNode() const;
+    // What a column node drops on the card.
+    std::optional<DropSource> ColumnSource(int row) const;
+    // A press, moved far enough, becomes a drag of the source; true when a drag ran.
+    bool FollowDrag(QWidget* from, QEvent* event, const std::function<std::optional<DropSource>()>& source);
+    void StartDrag(const DropSource& source, QWidget* from);
     void ColumnsChanged();
 
     TFieldContext m_context;
@@ -75,4 +86,6 @@ private:
     QList<QToolButton*> m_elements;
     QMenu* m_menu = nullptr;
     TDesignPropertyPanel* m_properties = nullptr;
+    std::optional<QPoint> m_dragFrom;   // where the press that may become a drag was
+    int m_treeDragRow = -1;             // the column node pressed on its icon
 };

@@ -82,7 +82,7 @@ void TfrmMain::InstallCard()
     }
     RegisterFieldButtons();
     m_explorerWidget->focusFirstCard = [this] {
-        if (QWidget* first = FirstVisibleControl(CardPanel()))
+        if (QWidget* first = FirstTabControl(CardPanel()))
             first->setFocus(Qt::OtherFocusReason);
     };
 }

@@ -5,6 +5,7 @@
 #include "cards/screenbuild.h"
 #include "cards/windows/cardscreen.h"
 #include "cards/windows/designer.h"
+#include "cards/windows/designproperties.h"
 #include "cards/windows/designtablepanel.h"
 #include "data/columnops.h"
 #include "data/administration.h"
@@ -15,9 +16,11 @@
 #include "data/modules.h"
 #include "foundation/homefolder.h"
 #include "foundation/translate.h"
+#include "selections/selectionservice.h"
 #include "shell/windows/explorer.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QInputDialog>
 #include <QLayout>
 #include <QMenu>
@@ -177,6 +180,7 @@ void TfrmMain::EnterCardDesigner(int module)
     auto* fields = new TDesignTablePanel(FieldContextOf(m_dm, module), m_screenDesigner);
     m_screenDesigner->layout()->addWidget(fields);
     fields->SetDesigner(m_cardDesigner);
+    fields->Properties()->FillFonts(QFontDatabase::families());
     fields->FillTree();
     fields->show();
 }
@@ -198,4 +202,10 @@ void TfrmMain::LeaveCardDesigner(int newModule)
         AttachCardBehaviour(CardPanel(), MakeCardContext(cardModule));
     else
         ClearCardPanel();
+    // Column changes reopen the products table without its filter: the active selection's
+    // members are the view again, or every product when that selection is gone.
+    if (cardModule == 6) {
+        if (const int active = m_selections->ActiveSelection(6); active > 0 && !m_selections->Activate(6, active))
+            m_selections->Deactivate(6);
+    }
 }

@@ -987,7 +987,7 @@ TEST_F(CardControls, AScreenFileBecomesTheCardAndIsWrittenBackTheSame)
         EXPECT_LE(card.children().indexOf(bevel), card.children().indexOf(control)) << control->objectName().toStdString();
 
     // Tab walks the file's tab order: Zip, name, list, telephone.
-    EXPECT_EQ(FirstVisibleControl(&card), zip);
+    EXPECT_EQ(FirstTabControl(&card), zip);
     zip->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), name);
@@ -1028,7 +1028,7 @@ TEST_F(CardControls, AScreenFileBecomesTheCardAndIsWrittenBackTheSame)
 
     ClearCard(&card);
     EXPECT_TRUE(card.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
-    EXPECT_EQ(FirstVisibleControl(&card), nullptr);
+    EXPECT_EQ(FirstTabControl(&card), nullptr);
 }
 
 // The designer takes the whole card: every bound control is unbound, moved as a plain widget,

@@ -1,5 +1,6 @@
 #include "cards/screenfile.h"
 #include "cards/windows/cardscreen.h"
+#include "cards/windows/dbpictures.h"
 #include "cards/windows/designer.h"
 #include "cards/windows/designproperties.h"
 #include "cards/windows/sizercontrol.h"
@@ -15,7 +16,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -678,4 +687,329 @@ TEST_F(Designer, AlignmentSizeAndZOrderButtonsFollowTheSelection)
     EXPECT_EQ(stacking(), before);
     properties.Button(QStringLiteral("sbBringToFront"))->click();
     EXPECT_EQ(stacking().last(), QStringLiteral("Label1"));
+}
+
+TEST_F(Designer, PropertyPanelShowsThePrimaryControlsSettings)
+{
+    TDesignPropertyPanel properties;
+    properties.SetDesigner(designer);
+    QStringList marked;
+    properties.markColumn = [&marked](const QString& column) { marked.append(column); };
+    auto* caption = properties.Editor<QLineEdit>(QStringLiteral("edCapText"));
+    auto* caseList = properties.Editor<QComboBox>(QStringLiteral("comboDesCASE"));
+    auto* border = properties.Editor<QCheckBox>(QStringLiteral("chbBorder"));
+    auto* shapes = properties.Editor<QWidget>(QStringLiteral("PanelShapProp"));
+    auto* shape = properties.Editor<QComboBox>(QStringLiteral("ComboBShape"));
+    auto* fonts = properties.Editor<QComboBox>(QStringLiteral("ComboFonts"));
+    struct Case
+    {
+        QStringList select;   // the first alone, the rest added
+        bool captionEnabled;
+        QString captionText;
+        bool caseShown;
+        bool borderEnabled;
+        bool shapeShown;
+        bool fontsEnabled;
+        QString mark;
+    };
+    const Case cases[] = {
+        {{"Edit1"}, false, {}, true, true, false, true, "Name"},
+        {{"Label1"}, true, "Naam", false, false, false, true, {}},
+        {{"Check1"}, true, "Klant", false, false, false, true, "Klant"},
+        {{"Shape"}, false, {}, false, false, true, false, {}},
+        // Several: the caption waits for a single control; the primary's font is shown.
+        {{"Label1", "Check1"}, false, {}, false, false, false, true, "Klant"},
+    };
+    for (const Case& c : cases) {
+        designer->DeselectAll();
+        for (int i = 0; i < c.select.size(); ++i)
+            designer->SelectControl(Control(c.select[i]), i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+        const std::string at = c.select.join(',').toStdString();
+        EXPECT_EQ(caption->isEnabled(), c.captionEnabled) << at;
+        EXPECT_EQ(caption->text(), c.captionText) << at;
+        EXPECT_EQ(caseList->isVisibleTo(&properties), c.caseShown) << at;
+        EXPECT_EQ(caption->isVisibleTo(&properties), !c.caseShown) << at;
+        EXPECT_EQ(border->isEnabled(), c.borderEnabled) << at;
+        EXPECT_EQ(shapes->isVisibleTo(&properties), c.shapeShown) << at;
+        EXPECT_EQ(shape->isEnabled(), c.shapeShown) << at;
+        if (c.select.last() != QLatin1String("Shape") || c.select.size() > 1)
+            EXPECT_EQ(fonts->isEnabled(), c.fontsEnabled) << at;
+        EXPECT_EQ(marked.last(), c.mark) << at;
+    }
+    // Nothing selected: every editor back to its rest state.
+    designer->DeselectAll();
+    EXPECT_FALSE(caption->isEnabled());
+    EXPECT_FALSE(shapes->isVisibleTo(&properties));
+    EXPECT_TRUE(marked.last().isEmpty());
+}
+
+TEST_F(Designer, PropertyEditsChangeTheSelectionAsOneUndoStepEach)
+{
+    TDesignPropertyPanel properties;
+    properties.SetDesigner(designer);
+    properties.FillFonts({QStringLiteral("Arial"), QStringLiteral("Courier"), QStringLiteral("arial")});
+    auto* fonts = properties.Editor<QComboBox>(QStringLiteral("ComboFonts"));
+    auto* sizes = properties.Editor<QComboBox>(QStringLiteral("comboFontSize"));
+    EXPECT_EQ(fonts->count(), 2);
+    const auto record = [this](const char* name) { return CardControlOf(Control(name)); };
+    struct Case
+    {
+        const char* what;
+        QStringList select;
+        std::function<void()> edit;
+        std::function<bool()> changed;   // the edit's effect
+        QStringList unchanged;           // selected, but the edit does not apply to their kind
+    };
+    const Case cases[] = {
+        {"size not a number",
+         {"Edit1", "Label1"},
+         [&] { emit sizes->textActivated(QStringLiteral("abc")); },
+         [&] { return record("Edit1").fontSize == 10 && record("Label1").fontSize == 10; },
+         {}},
+        {"size",
+         {"Shape", "Edit1"},
+         [&] { emit sizes->textActivated(QStringLiteral("14")); },
+         [&] { return record("Edit1").fontSize == 14 && Control("Edit1")->font().pointSize() == 14; },
+         {"Shape"}},
+        {"font name",
+         {"Shape", "Label1"},
+         [&] { fonts->setCurrentIndex(1); },
+         [&] { return record("Label1").fontName == QLatin1String("Courier"); },
+         {"Shape"}},
+        {"bold",
+         {"Shape", "Edit1", "Check1"},   // the primary's kind enables the style buttons
+         [&] { properties.Button(QStringLiteral("tbBold"))->click(); },
+         [&] { return record("Edit1").fontBold && record("Check1").fontBold && Control("Check1")->font().bold(); },
+         {"Shape"}},
+        {"case",
+         {"Edit1", "Label1"},
+         [&] {
+             emit properties.Editor<QComboBox>(QStringLiteral("comboDesCASE"))->activated(3);
+         },
+         [&] { return record("Edit1").caseMode == 3; },
+         {"Label1"}},
+        {"caption typed",
+         {"Label1"},
+         [&] {
+             auto* caption = properties.Editor<QLineEdit>(QStringLiteral("edCapText"));
+             QTest::keyClicks(caption, QStringLiteral("xy"));   // two keys, one step
+         },
+         [&] {
+             return record("Label1").caption == QLatin1String("Naamxy")
+                    && static_cast<QLabel*>(Control("Label1"))->text() == QLatin1String("Naamxy");
+         },
+         {}},
+        {"shape",
+         {"Shape"},
+         [&] { emit properties.Editor<QComboBox>(QStringLiteral("ComboBShape"))->activated(2); },
+         [&] { return record("Shape").bevelShape == 2; },
+         {}},
+        {"border",
+         {"Edit1"},
+         [&] { properties.Editor<QCheckBox>(QStringLiteral("chbBorder"))->click(); },
+         [&] { return !record("Edit1").border && !static_cast<QLineEdit*>(Control("Edit1"))->hasFrame(); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        designer->DeselectAll();
+        for (int i = 0; i < c.select.size(); ++i)
+            designer->SelectControl(Control(c.select[i]), i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+        QHash<QString, CardControl> before;
+        for (const QString& name : {"Edit1", "Label1", "Check1", "Shape"})
+            before.insert(name, CardControlOf(Control(name)));
+        const int steps = designer->UndoStack()->index();
+        c.edit();
+        EXPECT_TRUE(c.changed()) << c.what;
+        EXPECT_EQ(designer->UndoStack()->index(), steps + 1) << c.what;
+        for (const QString& name : c.unchanged)
+            EXPECT_EQ(CardControlOf(Control(name)), before.value(name)) << c.what << name.toStdString();
+        designer->UndoStack()->undo();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(CardControlOf(Control(it.key())), it.value()) << c.what << " undone " << it.key().toStdString();
+    }
+    EXPECT_TRUE(designer->IsModified());
+}
+
+TEST_F(Designer, ColourButtonFollowsTheHeldFunctionKeys)
+{
+    TDesignPropertyPanel properties;
+    properties.SetDesigner(designer);
+    QList<QColor> starts;
+    QColor answer = Qt::red;
+    properties.pickColor = [&](const QColor& start) {
+        starts.append(start);
+        return answer;
+    };
+    struct Case
+    {
+        Qt::Key key;   // held while clicking; Key_unknown: none
+        QColor CardControl::*field;
+    };
+    const Case cases[] = {
+        {Qt::Key_unknown, &CardControl::fontColor},
+        {Qt::Key_F11, &CardControl::color},
+        {Qt::Key_F12, &CardControl::focusColor},
+    };
+    for (const Case& c : cases) {
+        designer->DeselectAll();
+        designer->SelectControl(Control("Shape"));
+        designer->SelectControl(Control("Edit1"), Qt::ShiftModifier);
+        designer->SelectControl(Control("Label1"), Qt::ShiftModifier);
+        if (c.key != Qt::Key_unknown)
+            QTest::keyPress(&panel, c.key);
+        properties.Button(QStringLiteral("sbFontColor"))->click();
+        if (c.key != Qt::Key_unknown)
+            QTest::keyRelease(&panel, c.key);
+        ASSERT_FALSE(starts.isEmpty());
+        EXPECT_EQ(starts.last(), QColor(Qt::black)) << int(c.key);   // several selected
+        EXPECT_EQ(CardControlOf(Control("Edit1")).*c.field, QColor(Qt::red)) << int(c.key);
+        // A label takes it as its font colour whatever key was held; a shape not at all.
+        EXPECT_EQ(CardControlOf(Control("Label1")).fontColor, QColor(Qt::red)) << int(c.key);
+        EXPECT_EQ(CardControlOf(Control("Shape")).fontColor, QColor()) << int(c.key);
+        designer->UndoStack()->undo();
+    }
+
+    // F9 on a single edit switches its border over even when the dialog is given up; the focus
+    // colour is written with the screen.
+    designer->DeselectAll();
+    designer->SelectControl(Control("Edit1"));
+    answer = QColor();
+    QTest::keyPress(&panel, Qt::Key_F9);
+    properties.Button(QStringLiteral("sbFontColor"))->click();
+    QTest::keyRelease(&panel, Qt::Key_F9);
+    EXPECT_FALSE(CardControlOf(Control("Edit1")).border);
+    answer = Qt::blue;
+    QTest::keyPress(&panel, Qt::Key_F12);
+    properties.Button(QStringLiteral("sbFontColor"))->click();
+    QTest::keyRelease(&panel, Qt::Key_F12);
+    ASSERT_TRUE(designer->StoreDesign(QStringLiteral("Default")));
+    bool stored = false;
+    for (const CardControl& control : ReadScreenFile(admin + QStringLiteral("Default.cmp")).controls) {
+        if (control.name == QLatin1String("Edit1"))
+            stored = control.focusColor == QColor(Qt::blue) && !control.border;
+    }
+    EXPECT_TRUE(stored);
+}
+
+TEST_F(Designer, DropsOnTheCoverMakeTheirControls)
+{
+    QWidget* glass = panel.findChild<QWidget*>(QStringLiteral("DesignGlass"));
+    ASSERT_NE(glass, nullptr);
+    const QString picture = tmp.path() + QStringLiteral("dot.png");
+    QImage dot(7, 5, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(picture));
+    const QString text = tmp.path() + QStringLiteral("note.txt");
+    ASSERT_TRUE(SaveTextLines(text, {QStringLiteral("no picture")}));
+
+    const auto ours = [](DropSource::Type type, const QString& column = {}) {
+        DropSource source;
+        source.type = type;
+        source.column = column;
+        source.caption = column;
+        source.kind = column.isEmpty() ? 0 : 2;
+        return CardDropMimeData(source);
+    };
+    const auto file = [](const QString& path) {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(path)});
+        return data;
+    };
+    const auto plain = [] {
+        auto* data = new QMimeData;
+        data->setText(QStringLiteral("Name"));
+        return data;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<QMimeData*()> data;
+        Qt::KeyboardModifiers modifiers;
+        bool accepted;          // the cover takes the drag
+        QList<int> madeKinds;   // the controls made, in order
+        bool told;              // a message names the refused file
+    };
+    const Case cases[] = {
+        {"column", [&] { return ours(DropSource::Column, QStringLiteral("Town")); }, Qt::NoModifier, true, {7, 2}, false},
+        {"label", [&] { return ours(DropSource::Label); }, Qt::ShiftModifier, true, {7}, false},
+        {"shape", [&] { return ours(DropSource::Shape); }, Qt::NoModifier, true, {9}, false},
+        {"picture file", [&] { return file(picture); }, Qt::NoModifier, true, {8}, false},
+        {"other file", [&] { return file(text); }, Qt::NoModifier, true, {}, true},
+        {"plain text", plain, Qt::NoModifier, false, {}, false},
+        {"unplaceable column", [&] { return ours(DropSource::Column, QStringLiteral("INLIST")); }, Qt::NoModifier, true, {}, false},
+    };
+    const QPoint at(57, 330);
+    for (const Case& c : cases) {
+        const QList<QWidget*> before = designer->CardControls();
+        const int steps = designer->UndoStack()->index();
+        asked.clear();
+        designer->SetModified(false);
+        std::unique_ptr<QMimeData> data(c.data());
+
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, c.modifiers);
+        QApplication::sendEvent(glass, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.what;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, c.modifiers);
+        QApplication::sendEvent(glass, &drop);
+
+        QList<int> made;
+        for (QWidget* control : designer->CardControls()) {
+            if (!before.contains(control))
+                made.append(CardControlOf(control).kind);
+        }
+        EXPECT_EQ(made, c.madeKinds) << c.what;
+        EXPECT_EQ(designer->UndoStack()->index(), steps + (c.madeKinds.isEmpty() ? 0 : 1)) << c.what;
+        EXPECT_EQ(designer->IsModified(), !c.madeKinds.isEmpty()) << c.what;
+        EXPECT_EQ(!asked.isEmpty() && asked.last().contains(QStringLiteral("note.txt")), c.told) << c.what;
+        if (!c.madeKinds.isEmpty()) {
+            // The control lands where it was dropped (the caption label to its left).
+            QWidget* last = nullptr;
+            for (QWidget* control : designer->CardControls())
+                last = before.contains(control) ? last : control;
+            EXPECT_EQ(last->geometry().top(), at.y()) << c.what;
+            designer->UndoStack()->undo();
+        }
+    }
+}
+
+TEST_F(Designer, ADropEndsAnArmedPlacement)
+{
+    DropSource label;
+    label.type = DropSource::Label;
+    designer->ArmPlacement(label);
+    std::unique_ptr<QMimeData> data(CardDropMimeData(label));
+    QDropEvent drop(QPointF(20, 400), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(designer->HandleDrop(&drop));
+    EXPECT_FALSE(designer->PlacementArmed());
+}
+
+TEST_F(Designer, DesignModeShowsTheEmptyPictureAndTheListEntries)
+{
+    ASSERT_TRUE(SaveTextLines(admin + QStringLiteral("Town.fld"), {QStringLiteral("Gent"), QStringLiteral("Brugge")}));
+    ASSERT_TRUE(WriteScreenFile(admin + QStringLiteral("Lists.cmp"),
+                                {Record(QStringLiteral("Photo"), 10, QRect(10, 10, 60, 60), QStringLiteral("Klant")),
+                                 Record(QStringLiteral("Towns"), 13, QRect(100, 10, 120, 21), QStringLiteral("Town"))}));
+    delete designer;
+    designer = MakeDesigner(QStringLiteral("Lists"));
+    auto* photo = qobject_cast<TCardPicture*>(Control("Photo"));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_FALSE(photo->Picture().isNull());
+    auto* towns = qobject_cast<QComboBox*>(Control("Towns"));
+    ASSERT_NE(towns, nullptr);
+    QStringList entries;
+    for (int i = 0; i < towns->count(); ++i)
+        entries.append(towns->itemText(i));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Gent")) && entries.contains(QStringLiteral("Brugge")))
+        << entries.join(',').toStdString();
+
+    // A dropped picture field shows it too.
+    DropSource column;
+    column.column = QStringLiteral("Klant");
+    column.caption = QStringLiteral("Klant");
+    column.kind = 10;
+    const QStringList made = designer->DropOnCard(column, QPoint(300, 300), false);
+    ASSERT_EQ(made.size(), 2);
+    auto* dropped = qobject_cast<TCardPicture*>(Control(made.last()));
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_FALSE(dropped->Picture().isNull());
 }

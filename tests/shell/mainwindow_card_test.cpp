@@ -335,7 +335,7 @@ TEST_F(CardModuleTest, CtrlNStartsANewRecordOnTheCardStoredOnlyWhenPosted)
 
         QTest::keyClick(grid, Qt::Key_N, Qt::ControlModifier);
         ASSERT_EQ(data->State(), TDataSetState::Insert);
-        EXPECT_EQ(QApplication::focusWidget(), FirstVisibleControl(Card()));
+        EXPECT_EQ(QApplication::focusWidget(), FirstTabControl(Card()));
         QStringList fields;
         const bool typing = c.end != NewRecordEnd::Esc && c.end != NewRecordEnd::UntouchedAndMovedInTheExplorer;
         if (typing || c.end == NewRecordEnd::Esc) {

@@ -5,6 +5,9 @@
 #include "cards/windows/designer.h"
 #include "cards/windows/designtablepanel.h"
 #include "data/dm.h"
+#include "data/engine/field.h"
+#include "data/engine/table.h"
+#include "selections/selectionservice.h"
 #include "data/fieldtree.h"
 #include "cards/windows/sizercontrol.h"
 #include "cards/windows/taborderdialog.h"
@@ -286,4 +289,30 @@ TEST_F(CardDesignerWindowTest, TheTabOrderItemOpensTheDialogAndUndoTakesItBack)
     EXPECT_EQ(chain(), expected);
     MenuItem(window.get(), "pop_Edit", "Ongedaan maken")->trigger();
     EXPECT_EQ(chain(), before);
+}
+
+TEST_F(CardDesignerWindowTest, LeavingTheProductsDesignerShowsTheActiveSelectionAgain)
+{
+    ShowStartedWindow();
+    window->SwitchModule(6, 1, -1);
+    TTable* products = window->DataModule()->tabProducts;
+    ASSERT_TRUE(products->Append());
+    ASSERT_TRUE(products->FieldByName(QStringLiteral("P_NAME"))->SetValue(QStringLiteral("Taart")));
+    ASSERT_TRUE(products->Post());
+    ASSERT_GE(products->RecordCount(), 2);
+    TSelections* selections = window->Selections()->Of(6);
+    ASSERT_NE(selections, nullptr);
+    const int number = selections->Create(QStringLiteral("Gebak"), {}, QString(), false);
+    ASSERT_EQ(selections->AddRecords(number, {products->Field(0)->AsVariant()}), 1);
+    ASSERT_TRUE(window->Selections()->Activate(6, number));
+    ASSERT_EQ(products->RecordCount(), 1);
+
+    ASSERT_NE(Open(), nullptr);
+    // What a column change leaves behind: the table reopened without its filter.
+    ASSERT_TRUE(products->SetFiltered(false));
+    ASSERT_GE(products->RecordCount(), 2);
+    window->SwitchModule(6, 1, -1);
+    EXPECT_EQ(window->findChild<TDesigner*>(QStringLiteral("CardDesigner")), nullptr);
+    EXPECT_EQ(products->RecordCount(), 1);
+    EXPECT_EQ(window->Selections()->ActiveSelection(6), number);
 }
