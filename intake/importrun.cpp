@@ -456,7 +456,7 @@ ImportOutcome TImportRun::Run(TImportSource& source, const ImportPlan& plan)
                 written = false;
                 break;
             }
-            if (state.stop || !progress.Step()) {
+            if (state.stop || !progress.Advance()) {
                 outcome.stopped = true;
                 outcome.stoppedAtRow = source.SourceRow();
                 break;
