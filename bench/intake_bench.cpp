@@ -49,12 +49,18 @@ void WriteContacts(const QString& file)
     }
 }
 
-// The import of the file into the administration's contacts, restored from pristine first.
-double ImportMs(const QString& folder, const QString& pristine, const QString& csv, const QString& check)
+// The administration as it was before the benchmark.
+void Restore(const QString& folder, const QString& pristine)
 {
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(folder + QStringLiteral("admin.sqlite") + QLatin1String(suffix));
     QFile::copy(pristine, folder + QStringLiteral("admin.sqlite"));
+}
+
+// The import of the file into the administration's contacts, restored from pristine first.
+double ImportMs(const QString& folder, const QString& pristine, const QString& csv, const QString& check)
+{
+    Restore(folder, pristine);
     QString error;
     std::unique_ptr<TDatabase> db =
         TDatabase::Open(folder + QStringLiteral("admin.sqlite"), SharedDatabaseFile(DataFolder()), &error);
@@ -141,6 +147,8 @@ int main(int argc, char** argv)
         cli.push_back(CliImportMs(cliFolder, csv));
         checked.push_back(ImportMs(folder, pristine, csv, QStringLiteral("Emailaddress")));
     }
+    // A second run on the same home finds no imported contacts to take for duplicates.
+    Restore(folder, pristine);
     const auto rate = [](double ms) { return kRows / (ms / 1000.0); };
     std::printf("%-58s %10s %12s\n", "100,000 contacts from CSV (median of 3)", "ms", "rows/s");
     std::printf("%-58s %10.0f %12.0f\n", "import, one transaction, counters", Median(ours), rate(Median(ours)));

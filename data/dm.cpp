@@ -7,6 +7,7 @@
 #include "data/engine/engine_statement.h"
 #include "data/engine/schema.h"
 #include "data/engine/scratch.h"
+#include "data/fieldlabel.h"
 #include "data/shareddb.h"
 #include "foundation/files.h"
 #include "foundation/homefolder.h"
@@ -180,7 +181,7 @@ void Tdm::SetUpDisplay(TDataSet& dataSet)
         if (!field || field->IsCalculated())
             continue;
         const QString upper = field->FieldName().toUpper();
-        field->SetDisplayLabel(Translate(upper));
+        field->SetDisplayLabel(FieldDisplayLabel(upper));
         switch (field->DataType()) {
         case ftBoolean:
             field->SetDisplayValues(Translate(NL("Ja;Nee")));

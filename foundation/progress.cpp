@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr qint64 kAdvanceEventsMs = 50;
+
 ProgressDisplay*& Display()
 {
     static ProgressDisplay* display = nullptr;
@@ -54,6 +56,16 @@ bool ProgressRun::SetPosition(int position)
 bool ProgressRun::KeepGoing()
 {
     QCoreApplication::processEvents();
+    m_sinceEvents.start();
+    return !Stopped();
+}
+
+bool ProgressRun::Advance()
+{
+    if (m_display)
+        m_display->Step();
+    if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kAdvanceEventsMs)
+        return KeepGoing();
     return !Stopped();
 }
 

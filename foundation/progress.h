@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include "foundation/translate.h"
@@ -44,8 +45,12 @@ public:
     bool SetPosition(int position);
     // Lets pending input be handled without advancing; false when the user asked to stop.
     bool KeepGoing();
+    // Step() for loops of many quick steps: pending input is handled at most every 50 ms, the
+    // stop asked for is still seen at the next step.
+    bool Advance();
     bool Stopped() const;
 
 private:
     ProgressDisplay* m_display;
+    QElapsedTimer m_sinceEvents;
 };

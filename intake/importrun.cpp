@@ -456,7 +456,7 @@ ImportOutcome TImportRun::Run(TImportSource& source, const ImportPlan& plan)
                 written = false;
                 break;
             }
-            if (state.stop || !progress.Step()) {
+            if (state.stop || !progress.Advance()) {
                 outcome.stopped = true;
                 outcome.stoppedAtRow = source.SourceRow();
                 break;
@@ -488,12 +488,17 @@ ImportOutcome TImportRun::Run(TImportSource& source, const ImportPlan& plan)
     return outcome;
 }
 
-bool TImportRun::SaveLog(const QString& file) const
+void TImportRun::SaveLog(const QString& file)
 {
     QStringList lines;
+    if (!m_logTitle.isEmpty())
+        lines.append(m_logTitle);
     const QString format = Translate(NL("rij %d, veld %s, waarde <%s>: %s"));
     for (const LogEntry& entry : m_log)
         lines.append(FillPlaceholders(format, {QString::number(entry.row), entry.column,
                                                SingleLine(entry.value), entry.reason}));
-    return SaveTextLines(file, lines);
+    // Inside a larger run the log is written when that run stands: one rolled back leaves none.
+    m_db.AfterCommit([file, lines, append = m_appendLog] {
+        SaveTextLines(file, append ? LoadTextLines(file) + lines : lines);
+    });
 }

@@ -94,6 +94,13 @@ public:
 
     void SetDuplicateResolver(DuplicateResolver resolver) { m_resolver = std::move(resolver); }
     void SetCurrencyChooser(CurrencyChooser chooser) { m_chooser = std::move(chooser); }
+    // A run that is one part of a larger one (the predecessor's clients, then its products):
+    // its log lines go under the title, after what the earlier parts logged when append is set.
+    void SetLogPart(const QString& title, bool append)
+    {
+        m_logTitle = title;
+        m_appendLog = append;
+    }
 
     ImportOutcome Run(TImportSource& source, const ImportPlan& plan);
 
@@ -114,7 +121,7 @@ private:
     QString Currency(const RunState& state, const QString& text);
     bool HandleRecord(RunState& state, const QVariantList& values, QString* error);
     void Log(RunState& state, const QString& column, const QVariant& value, const QString& reason);
-    bool SaveLog(const QString& file) const;
+    void SaveLog(const QString& file);
 
     TDatabase& m_db;
     QString m_folder;
@@ -122,4 +129,6 @@ private:
     CurrencyChooser m_chooser;
     QHash<QString, QString> m_currencyChoices;
     QList<LogEntry> m_log;
+    QString m_logTitle;
+    bool m_appendLog = false;
 };

@@ -1,21 +1,36 @@
 #include "intake/linkplan.h"
 
+#include "data/engine/collation.h"
 #include "data/engine/schema.h"
+#include "data/fieldlabel.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 
 QList<LinkRow> InitialLinkRows(const QList<TargetField>& linkable, const QStringList& sourceNames)
 {
+    QStringList folded;
+    for (const QString& name : sourceNames)
+        folded.append(FoldText(name.trimmed()));
+    QList<bool> taken(sourceNames.size(), false);
     QList<LinkRow> rows;
-    for (const TargetField& field : linkable) {
-        LinkRow row{field, {}, {}};
-        for (const QString& name : sourceNames)
-            if (name.compare(field.name, Qt::CaseInsensitive) == 0) {
-                row.a = name;
-                break;
+    for (const TargetField& field : linkable)
+        rows.append({field, {}, {}});
+    // Field names first, so a heading that is a field's own name never goes to another field
+    // whose shown label reads the same.
+    const auto linkBy = [&](const auto& textOf) {
+        for (LinkRow& row : rows) {
+            const QString text = FoldText(textOf(row.field.name));
+            if (!row.a.isEmpty() || text.isEmpty())
+                continue;
+            const qsizetype at = folded.indexOf(text);
+            if (at >= 0 && !taken.at(at)) {
+                row.a = sourceNames.at(at);
+                taken[at] = true;
             }
-        rows.append(row);
-    }
+        }
+    };
+    linkBy([](const QString& name) { return name; });
+    linkBy([](const QString& name) { return FieldDisplayLabel(name); });
     return rows;
 }
 

@@ -16,7 +16,8 @@ struct LinkRow
 };
 
 // The rows for the target's fields, link A set wherever a source field has the target field's
-// name (case ignored).
+// name or, failing that, the label the program shows for it ("Naam", "Postcode"); case, accents
+// and surrounding blanks ignored.
 QList<LinkRow> InitialLinkRows(const QList<TargetField>& linkable, const QStringList& sourceNames);
 
 // Whether a table is the predecessor's client file: its third field is CONADRESS.

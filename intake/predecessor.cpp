@@ -180,6 +180,7 @@ bool TPredecessorImport::ImportTable(const QString& file, const QString& table, 
     plan.caption = Translate(NL("Importeren vanuit ")) + QFileInfo(file).fileName();
     TImportRun run(m_db, m_folder);
     run.SetCurrencyChooser(m_chooser);
+    run.SetLogPart(QFileInfo(file).fileName(), m_logWritten);
     const ImportOutcome result = run.Run(source, plan);
     if (!result.ok) {
         outcome->error = result.error;
@@ -188,6 +189,7 @@ bool TPredecessorImport::ImportTable(const QString& file, const QString& table, 
     *count = result.imported;
     outcome->stopped = result.stopped;
     if (result.loggedValues > 0) {
+        m_logWritten = true;
         ImportOutcome logged = result;
         logged.stopped = false;
         outcome->notes.append(ImportOutcomeMessage(logged).section(u'\n', 1));
@@ -406,6 +408,7 @@ PredecessorOutcome TPredecessorImport::Run(const PredecessorRequest& request)
 {
     PredecessorOutcome outcome;
     m_currencyChoices.clear();
+    m_logWritten = false;
     const QString adminIni = m_folder + QStringLiteral("admin.ini");
     if (!m_db.Transaction()) {
         outcome.error = Translate(NL("Tabel in gebruik door andere sessie."));

@@ -66,7 +66,8 @@ QString PredecessorOutcomeMessage(const PredecessorOutcome& outcome);
 // or nothing when a part fails. Invoice numbers follow FNRCODE and LASTNRF (kept through the
 // administration's counters), identifiers come from the tables' counters, and each document's
 // totals are the document engine's own for its lines. The error lines of an invoice file go to
-// "<file>.dat" beside it, or into the administration folder when that cannot be written.
+// "<file>.dat" beside it, or into the administration folder when that cannot be written. The
+// values the clients and products parts cut or leave empty go to one "import.log" for the run.
 class TPredecessorImport
 {
 public:
@@ -87,4 +88,5 @@ private:
     QString m_folder;
     CurrencyChooser m_chooser;
     QHash<QString, QString> m_currencyChoices;
+    bool m_logWritten = false;   // an earlier part of this run wrote "import.log"
 };

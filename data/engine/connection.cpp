@@ -122,10 +122,16 @@ QSqlDatabase TDatabase::sql() const
 void TDatabase::UpdateHook(void* self, int, const char* schema, const char* table, long long)
 {
     auto* db = static_cast<TDatabase*>(self);
-    QByteArray key(schema);
-    key += '.';
-    key += table;
-    ++db->m_generations[key];
+    // Called for every row written: the key is built in a reused buffer and copied only
+    // when the table is new to the map.
+    static thread_local QByteArray key;
+    key.resize(0);
+    key.append(schema).append('.').append(table);
+    const auto found = db->m_generations.find(key);
+    if (found != db->m_generations.end())
+        ++found.value();
+    else
+        db->m_generations.insert(QByteArray(key.constData(), key.size()), 1);
 }
 
 quint64 TDatabase::TableGeneration(const QString& schema, const QString& table) const

@@ -2,9 +2,17 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringEncoder>
 #include <QTime>
 
 #include <sqlite3.h>
+
+namespace {
+
+// A text bigger than this (a memo, a picture as text) does not keep its buffer after binding.
+constexpr qsizetype kKeptBindBuffer = 1 << 20;
+
+} // namespace
 
 TStatement::TStatement(TStatementCache& cache, const QString& sql) : m_cache(&cache), m_sql(sql)
 {
@@ -68,9 +76,19 @@ int TStatement::Bind(sqlite3_stmt* stmt, int index, const QVariant& value)
     case QMetaType::QDateTime:
         return Bind(stmt, index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     default: {
+        // Bound as UTF-8, the files' encoding, so SQLite does not convert every value itself;
+        // the buffer is reused and SQLite takes its own copy.
+        static thread_local QByteArray buffer;
+        static thread_local QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         const QString text = value.toString();
-        return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)),
-                                   SQLITE_TRANSIENT);
+        if (buffer.size() < text.size() * 3)
+            buffer.resize(text.size() * 3);
+        const char* end = encoder.appendToBuffer(buffer.data(), text);
+        const int rc = sqlite3_bind_text64(stmt, index, buffer.constData(), sqlite3_uint64(end - buffer.constData()),
+                                           SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (buffer.size() > kKeptBindBuffer)
+            buffer = QByteArray();
+        return rc;
     }
     }
 }

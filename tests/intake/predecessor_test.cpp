@@ -232,3 +232,48 @@ TEST_F(PredecessorTest, ADamagedInvoiceFileLeavesEverythingAsItWas)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Products WHERE P_CODE = 'P1'")).toInt(), 0);
     EXPECT_EQ(ReadSetting(AdminIni(), QStringLiteral("LASTNRF")), QStringLiteral("40"));
 }
+
+TEST_F(PredecessorTest, OneImportLogForTheWholeRunAndNoneWhenItFails)
+{
+    // A client number too long for oldnumber and a product price that is no number.
+    WriteDbf(old + QStringLiteral("clients.dbf"),
+             {{"NUMBER", FTString, 30, 0}, {"FIRMNAME", FTString, 40, 0}, {"CONADRESS", FTString, 40, 0}},
+             {{"C-0123456789-0123456789", "Bakkerij Peeters", ""}});
+    WriteDbf(old + QStringLiteral("products.dbf"), {{"PROCODE", FTString, 10, 0}, {"PROPRICE", FTString, 10, 0}},
+             {{"P1", "abc"}});
+    const QString log = Folder(QStringLiteral("Test")) + QStringLiteral("import.log");
+    const struct
+    {
+        bool damagedInvoices;
+        QStringList expected;   // the log's lines, each as far as given
+    } cases[] = {
+        {true, {QStringLiteral("from an earlier run")}},
+        {false,
+         {QStringLiteral("clients.dbf"), QStringLiteral("rij 1, veld oldnumber, waarde <C-0123456789-0123456789>"),
+          QStringLiteral("products.dbf"), QStringLiteral("rij 1, veld P_SPRICE, waarde <abc>")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damagedInvoices);
+        ASSERT_TRUE(SaveTextLines(log, {QStringLiteral("from an earlier run")}));
+        const QByteArray invoices = [&] {
+            QFile file(invoiceFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        if (c.damagedInvoices)
+            ASSERT_TRUE(QFile(invoiceFile).resize(invoices.size() - 150));
+        const PredecessorOutcome outcome = Run();
+        if (c.damagedInvoices) {
+            EXPECT_FALSE(outcome.ok);
+            QFile restore(invoiceFile);
+            ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+            restore.write(invoices);
+        } else {
+            ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+            EXPECT_EQ(outcome.notes.filter(log).size(), 2) << outcome.notes.join(u'\n').toStdString();
+        }
+        const QStringList lines = LoadTextLines(log);
+        ASSERT_EQ(lines.size(), c.expected.size()) << lines.join(u'\n').toStdString();
+        for (int i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines.at(i).startsWith(c.expected.at(i), Qt::CaseInsensitive)) << lines.at(i).toStdString();
+    }
+}
