@@ -21,9 +21,10 @@ namespace {
 
 const QString kTable = QStringLiteral("Log");
 
+// No folder means no counter file: never an admin.ini in whatever the current directory is.
 QString AdminIniOf(const THistoryPlace& place)
 {
-    return place.folder + QStringLiteral("admin.ini");
+    return place.folder.isEmpty() ? QString() : place.folder + QStringLiteral("admin.ini");
 }
 
 TIdentifierSource IdentifierSourceOf(const THistoryPlace& place)

@@ -13,12 +13,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,7 +30,9 @@
 #include "mailing/email.h"
 #include "mailing/libreoffice.h"
 #include "mailing/mailaddress.h"
+#include "mailing/richtextfile.h"
 #include "mailing/sendjournal.h"
+#include "mailing/windows/richtextbar.h"
 
 namespace {
 
@@ -90,8 +91,16 @@ TfrmEmailModule::TfrmEmailModule(TEmailModuleSetup setup, QWidget* parent)
         edEmail->setText(m_setup.faxPrinter);
         edEmail->setReadOnly(true);
         sbTo->setEnabled(false);
-        // The body's files go through LibreOffice, so its buttons show only when it is there.
-        PanelREButtons->setVisible(!LibreOfficeProgram().isEmpty());
+        // The body is formatted text, printed as it looks; 10 points to start with.
+        Memo1->setAcceptRichText(true);
+        QFont font = Memo1->document()->defaultFont();
+        font.setPointSize(10);
+        Memo1->document()->setDefaultFont(font);
+        PanelREButtons->show();
+        // The body's files go through LibreOffice, so their buttons show only when it is there.
+        const bool office = !LibreOfficeProgram().isEmpty();
+        for (QPushButton* button : m_bodyFileButtons)
+            button->setVisible(office);
     }
 }
 
@@ -117,9 +126,10 @@ void TfrmEmailModule::BuildWindow()
     editCC = line("editCC");
     editBCC = line("editBCC");
     edSubject = line("edSubject");
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new QTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &TfrmEmailModule::RecordEdited);
+    Memo1->setAcceptRichText(false);
+    connect(Memo1, &QTextEdit::textChanged, this, &TfrmEmailModule::RecordEdited);
     lvMailAttach = new QListWidget(this);
     lvMailAttach->setObjectName(QStringLiteral("lvMailAttach"));
     lvMailAttach->setMaximumHeight(70);
@@ -164,16 +174,17 @@ void TfrmEmailModule::BuildWindow()
     PanelREButtons->setObjectName(QStringLiteral("PanelREButtons"));
     auto* fileButtons = new QHBoxLayout(PanelREButtons);
     fileButtons->setContentsMargins(0, 0, 0, 0);
+    fileButtons->addWidget(new TRichTextBar(Memo1, PanelREButtons), 1);
     const auto fileButton = [this, fileButtons](const char* name, const QString& dutch, void (TfrmEmailModule::*act)()) {
         auto* button = new QPushButton(Translate(dutch), PanelREButtons);
         button->setObjectName(QString::fromLatin1(name));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, act);
         fileButtons->addWidget(button);
+        return button;
     };
-    fileButton("SpeedButton2", NL("Openen"), &TfrmEmailModule::LoadBody);
-    fileButton("SpeedButton5", NL("Opslaan als RTF"), &TfrmEmailModule::SaveBody);
-    fileButtons->addStretch();
+    m_bodyFileButtons = {fileButton("SpeedButton2", NL("Openen"), &TfrmEmailModule::LoadBody),
+                         fileButton("SpeedButton5", NL("Opslaan als RTF"), &TfrmEmailModule::SaveBody)};
     PanelREButtons->hide();
 
     auto* editors = new QVBoxLayout;
@@ -348,9 +359,12 @@ bool TfrmEmailModule::PrintFax(int record)
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(m_setup.faxPrinter);
     printer.setDocName(m_records.at(record).message.name);
-    QTextDocument page;
-    page.setPlainText(Memo1->toPlainText());
-    page.print(&printer);
+    return PrintBody(printer);
+}
+
+bool TfrmEmailModule::PrintBody(QPrinter& printer) const
+{
+    Memo1->document()->print(&printer);
     return printer.printerState() != QPrinter::Error;
 }
 
@@ -372,54 +386,17 @@ QString TfrmEmailModule::ChooseBodyFile(bool save)
 void TfrmEmailModule::LoadBody()
 {
     const QString file = ChooseBodyFile(false);
-    if (file.isEmpty())
-        return;
     QString error;
-    QString text;
-    bool ok = true;
-    if (file.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
-        text = LoadTextFile(file, &ok);
-    } else {
-        // LibreOffice reads the rich text and writes its text, UTF-8, into a folder of its own.
-        QTemporaryDir out;
-        ok = ConvertWithLibreOffice({file}, QStringLiteral("txt:Text (encoded):UTF8"), out.path() + u'/', QString(),
-                                    120000, &error);
-        if (ok)
-            text = LoadTextFile(out.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".txt")), &ok);
-    }
-    if (!ok) {
-        ShowNotice(error.isEmpty() ? FillPlaceholders(Translate(NL("Bestand <%s> ontbreekt of kan niet gelezen worden")), {file})
-                                   : error,
-                   false);
-        return;
-    }
-    if (text.startsWith(QChar(0xfeff)))
-        text.remove(0, 1);
-    Memo1->setPlainText(text);
+    if (!file.isEmpty() && !LoadRichTextFile(file, Memo1->document(), &error))
+        ShowNotice(error, false);
 }
 
 void TfrmEmailModule::SaveBody()
 {
     const QString file = ChooseBodyFile(true);
-    if (file.isEmpty())
-        return;
-    // The text goes to LibreOffice as UTF-8 with a byte order mark, so no character is guessed.
-    QTemporaryDir work;
-    const QString text = work.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".txt"));
-    QFile plain(text);
     QString error;
-    const bool written = plain.open(QIODevice::WriteOnly)
-                         && plain.write(QByteArray("\xEF\xBB\xBF") + Memo1->toPlainText().toUtf8()) >= 0;
-    plain.close();
-    const QString made = work.filePath(QStringLiteral("rtf/") + QFileInfo(file).completeBaseName() + QStringLiteral(".rtf"));
-    if (!written
-        || !ConvertWithLibreOffice({text}, QStringLiteral("rtf"), work.filePath(QStringLiteral("rtf/")), QString(), 120000,
-                                   &error)
-        || (QFile::exists(file) && !QFile::remove(file)) || !QFile::copy(made, file)) {
-        ShowNotice(error.isEmpty() ? FillPlaceholders(Translate(NL("Bestand <%s> kan niet geschreven worden")), {file})
-                                   : error,
-                   false);
-    }
+    if (!file.isEmpty() && !SaveRichTextFile(*Memo1->document(), file, &error))
+        ShowNotice(error, false);
 }
 
 void TfrmEmailModule::SendFax(int record)

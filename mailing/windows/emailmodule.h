@@ -12,8 +12,9 @@
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
+class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -69,6 +70,8 @@ public:
     // "To:", "CC:" or "BCC:" (0, 1, 2): adds a chosen contact to that field and resolves the
     // names typed there.
     void ChooseAddress(int field);
+    // Prints the body as formatted on the printer; false when the printer reports an error.
+    bool PrintBody(QPrinter& printer) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -104,10 +107,11 @@ private:
     QPushButton* sbCC = nullptr;
     QPushButton* sbBCC = nullptr;
     QLineEdit* edSubject = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QTextEdit* Memo1 = nullptr;
     QListWidget* lvMailAttach = nullptr;
     QCheckBox* chLogIt = nullptr;
     QPushButton* btnSendOne = nullptr;
     QPushButton* btnSendAll = nullptr;
     QWidget* PanelREButtons = nullptr;
+    QList<QPushButton*> m_bodyFileButtons;
 };

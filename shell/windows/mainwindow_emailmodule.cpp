@@ -5,6 +5,7 @@
 #include "shell/windows/mainwindow.h"
 
 #include <QAction>
+#include <QItemSelection>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -62,6 +63,36 @@ QString OneOffJournalName(const QString& templateName)
 {
     return QStringLiteral("*one:") + templateName;
 }
+
+// Walking the list for the messages re-reads its rows, which clears the explorer's marks. The
+// rows themselves stay as they were, so the marks are put back: a run continued later, or
+// another mailing, finds what the user marked.
+class TMarksKept
+{
+public:
+    explicit TMarksKept(TDBGridwListX* grid) : m_grid(grid)
+    {
+        if (grid && !grid->AllSelected())
+            m_rows = grid->MarkedRows();
+    }
+    void Restore() const
+    {
+        if (!m_grid || m_rows.size() < 2 || !m_grid->model() || !m_grid->selectionModel())
+            return;
+        QItemSelection selection;
+        for (int row : m_rows) {
+            if (row >= m_grid->model()->rowCount())
+                return;
+            const QModelIndex cell = m_grid->model()->index(row, 0);
+            selection.select(cell, cell);
+        }
+        m_grid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+private:
+    QPointer<TDBGridwListX> m_grid;
+    QList<int> m_rows;
+};
 
 } // namespace
 
@@ -220,9 +251,11 @@ void TfrmMain::OpenEmailModule(const QString& chosenTemplate, const QString& att
             m_dm->tabContacts->GotoBookmark(*before);
     });
     TDataSet& contacts = *contactsSet;
+    const TMarksKept marks(contactsSet == view && m_explorerWidget ? m_explorerWidget->Grid() : nullptr);
     if (direct) {
         TDirectMailLog log(ProgramFolder() + QStringLiteral("directmail.log"));
         const TMailRunResult result = SendDirect(mail, contacts, scope, run, journal, log);
+        marks.Restore();
         if (result.endingCode != 0)
             ShowNotice(result.endingText, false);
         return;
@@ -232,6 +265,7 @@ void TfrmMain::OpenEmailModule(const QString& chosenTemplate, const QString& att
     setup.journal = &journal;
     setup.run = run;
     setup.records = PrepareMailRecords(contacts, scope, run, journal);
+    marks.Restore();
     setup.singleRecipient = scope.count == 1;
     ConnectMailWindowServices(setup);
     TfrmEmailModule window(std::move(setup), this);

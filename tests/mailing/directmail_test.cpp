@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QThread>
@@ -192,6 +193,8 @@ TEST_F(DirectMailTest, AfterAKilledRunContinuingGivesEveryContactOneMail)
     SmtpTestServer server(SmtpTestServer::Mode::Plain);
 
     QProcess child;
+    TestFolder elsewhere;
+    child.setWorkingDirectory(elsewhere.path());
     child.start(QStringLiteral(QUILLON_DIRECTMAIL_CHILD),
                 {db->adminFile(), db->sharedFile(), QString::number(server.port()), logFile});
     ASSERT_TRUE(child.waitForStarted());
@@ -203,6 +206,11 @@ TEST_F(DirectMailTest, AfterAKilledRunContinuingGivesEveryContactOneMail)
     child.waitForFinished();
     const int beforeContinuing = server.messageCount();
     ASSERT_LT(beforeContinuing, 199);
+    // The history's counter went beside the administration, not into the working folder.
+    EXPECT_FALSE(QFile::exists(elsewhere.file(QStringLiteral("admin.ini"))));
+    QFile adminIni(QFileInfo(db->adminFile()).absolutePath() + QStringLiteral("/admin.ini"));
+    ASSERT_TRUE(adminIni.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(adminIni.readAll()).contains(QStringLiteral("LogID"), Qt::CaseInsensitive));
 
     TSendJournal journal(*db, QStringLiteral("Offerte"));
     EXPECT_TRUE(journal.HasUnfinishedRun());

@@ -2,7 +2,11 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -217,7 +221,7 @@ TEST_F(EmailModuleTest, AFaxGoesToTheGatewayOrTheUserIsToldWhyNot)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Fax"));
         EXPECT_FALSE(Child<QPushButton>(&window, "btnSendAll")->isEnabled());
-        auto* body = Child<QPlainTextEdit>(&window, "Memo1");
+        auto* body = Child<QTextEdit>(&window, "Memo1");
         body->setFocus();
         QTest::keyClicks(body, QStringLiteral("Graag terugbellen."));
         QTest::mouseClick(Child<QPushButton>(&window, "btnSendOne"), Qt::LeftButton);
@@ -242,43 +246,139 @@ TEST_F(EmailModuleTest, AFaxGoesToTheGatewayOrTheUserIsToldWhyNot)
     }
 }
 
-TEST_F(EmailModuleTest, AFaxBodyIsSavedAsRichTextAndReadBackThroughLibreOffice)
+namespace {
+
+// A fax-printer window over one contact, the body files going to rtf.
+std::unique_ptr<TfrmEmailModule> FaxPrinterWindow(TEmail* mail, TSendJournal* journal, const QString& rtf)
 {
-    TestFolder files;
-    const QString rtf = files.file(QStringLiteral("fax.rtf"));
     TMailRecord record;
     record.message = {QStringLiteral("Jan Peeters"), QStringLiteral("[FAX:0123]"), {}, {}, {}, {}, 1};
     TEmailModuleSetup setup;
-    setup.mail = &mail;
-    setup.journal = journal.get();
+    setup.mail = mail;
+    setup.journal = journal;
     setup.records = {record};
     setup.fax = true;
     setup.useFaxPrinter = true;
     setup.faxPrinter = QStringLiteral("Faxprinter");
-    setup.chooseBodyFile = [&rtf](QWidget*, bool) { return rtf; };
-    TfrmEmailModule window(std::move(setup));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(Child<QWidget>(&window, "PanelREButtons")->isVisible());
-    auto* edEmail = Child<QLineEdit>(&window, "edEmail");
+    setup.chooseBodyFile = [rtf](QWidget*, bool) { return rtf; };
+    auto window = std::make_unique<TfrmEmailModule>(std::move(setup));
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+}
+
+// Selects the first occurrence of the words in the body (or puts the cursor in that
+// paragraph) and clicks the toolbar button.
+void FormatWords(QTextEdit* body, const QString& words, QWidget* window, const char* button)
+{
+    QTextCursor cursor = body->document()->find(words);
+    ASSERT_FALSE(cursor.isNull()) << words.toStdString();
+    body->setTextCursor(cursor);
+    QTest::mouseClick(window->findChild<QToolButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+}
+
+QTextCharFormat FormatOf(QTextEdit* body, const QString& words)
+{
+    QTextCursor cursor = body->document()->find(words);
+    EXPECT_FALSE(cursor.isNull()) << words.toStdString();
+    // The format of the selection's middle character, not of what precedes it.
+    cursor.setPosition(cursor.selectionStart() + 2);
+    return cursor.charFormat();
+}
+
+// Which words get which format in the fax body, and how that shows in the file and after
+// reading it back.
+const struct FaxFormat
+{
+    const char* words;
+    const char* button;
+    const char* rtfWord; // the control word the rich-text file must hold
+    bool (*holds)(QTextEdit* body, const QString& words);
+} kFaxFormats[] = {
+    {"terugbellen", "BoldButton", "\\b", [](QTextEdit* b, const QString& w) { return FormatOf(b, w).fontWeight() >= QFont::Bold; }},
+    {"offerte", "ItalicButton", "\\i", [](QTextEdit* b, const QString& w) { return FormatOf(b, w).fontItalic(); }},
+    {"vandaag", "UnderlineButton", "\\ul", [](QTextEdit* b, const QString& w) { return FormatOf(b, w).fontUnderline(); }},
+    {"Met vriendelijke groet", "CenterAlign", "\\qc",
+     [](QTextEdit* b, const QString& w) { return bool(b->document()->find(w).blockFormat().alignment() & Qt::AlignHCenter); }},
+};
+
+bool HoldsWord(const QByteArray& rtf, const char* controlWord)
+{
+    // A control word ends at anything that is not a letter ("\\b" is not "\\bin").
+    const QRegularExpression word(QRegularExpression::escape(QString::fromLatin1(controlWord)) + QStringLiteral("(?![a-z])"));
+    return word.match(QString::fromLatin1(rtf)).hasMatch();
+}
+
+const QString kFaxText = QStringLiteral("Graag terugbellen over \u00e9\u00e9n offerte, vandaag nog.\nMet vriendelijke groet");
+
+} // namespace
+
+TEST_F(EmailModuleTest, AFormattedFaxBodyIsSavedAsRichTextAndReadBackThroughLibreOffice)
+{
+    TestFolder files;
+    const QString rtf = files.file(QStringLiteral("fax.rtf"));
+    auto window = FaxPrinterWindow(&mail, journal.get(), rtf);
+    ASSERT_TRUE(Child<QWidget>(window.get(), "PanelREButtons")->isVisible());
+    auto* edEmail = Child<QLineEdit>(window.get(), "edEmail");
     EXPECT_EQ(edEmail->text(), QStringLiteral("Faxprinter"));
     EXPECT_TRUE(edEmail->isReadOnly());
-    EXPECT_FALSE(Child<QPushButton>(&window, "sbTo")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(window.get(), "sbTo")->isEnabled());
 
-    auto* body = Child<QPlainTextEdit>(&window, "Memo1");
+    auto* body = Child<QTextEdit>(window.get(), "Memo1");
     body->setFocus();
-    const QString text = QStringLiteral("Graag terugbellen over één offerte.");
     QTest::keyClicks(body, QStringLiteral("Graag terugbellen over "));
-    body->insertPlainText(QStringLiteral("één offerte.")); // keys beyond ASCII can't be typed here
-    QTest::mouseClick(Child<QPushButton>(&window, "SpeedButton5"), Qt::LeftButton);
+    body->insertPlainText(kFaxText.mid(23)); // keys beyond ASCII can't be typed here
+    for (const FaxFormat& f : kFaxFormats) {
+        SCOPED_TRACE(f.button);
+        FormatWords(body, QString::fromUtf8(f.words), window.get(), f.button);
+        EXPECT_TRUE(f.holds(body, QString::fromUtf8(f.words))) << "the button formats the selection";
+        EXPECT_TRUE(Child<QToolButton>(window.get(), f.button)->isChecked()) << "the bar shows the selection's format";
+    }
+    EXPECT_FALSE(FormatOf(body, QStringLiteral("Graag")).fontWeight() >= QFont::Bold) << "only the selection changes";
+    QTest::mouseClick(Child<QPushButton>(window.get(), "SpeedButton5"), Qt::LeftButton);
     QFile saved(rtf);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << shown.join(u'|').toStdString();
-    EXPECT_TRUE(saved.readAll().startsWith("{\\rtf"));
+    const QByteArray rtfBytes = saved.readAll();
+    EXPECT_TRUE(rtfBytes.startsWith("{\\rtf"));
+    for (const FaxFormat& f : kFaxFormats)
+        EXPECT_TRUE(HoldsWord(rtfBytes, f.rtfWord)) << f.rtfWord;
 
     body->clear();
-    QTest::mouseClick(Child<QPushButton>(&window, "SpeedButton2"), Qt::LeftButton);
-    EXPECT_EQ(body->toPlainText().trimmed(), text);
-    EXPECT_EQ(window.Records().at(0).message.body.trimmed(), text) << "the loaded text is the record's";
-    EXPECT_EQ(window.Records().at(0).message.to, QStringLiteral("[FAX:0123]")) << "the printer is no address";
+    QTest::mouseClick(Child<QPushButton>(window.get(), "SpeedButton2"), Qt::LeftButton);
+    EXPECT_EQ(body->toPlainText().trimmed(), kFaxText);
+    for (const FaxFormat& f : kFaxFormats)
+        EXPECT_TRUE(f.holds(body, QString::fromUtf8(f.words))) << f.words << " keeps its format when read back";
+    EXPECT_FALSE(FormatOf(body, QStringLiteral("Graag")).fontWeight() >= QFont::Bold);
+    FormatWords(body, QStringLiteral("terugbellen"), window.get(), "ItalicButton");
+    EXPECT_TRUE(Child<QToolButton>(window.get(), "BoldButton")->isChecked()) << "selecting shows what was read";
+    EXPECT_EQ(window->Records().at(0).message.body.trimmed(), kFaxText) << "the loaded text is the record's";
+    EXPECT_EQ(window->Records().at(0).message.to, QStringLiteral("[FAX:0123]")) << "the printer is no address";
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+}
+
+TEST_F(EmailModuleTest, AFaxBodyIsPrintedAsFormatted)
+{
+    TestFolder files;
+    auto window = FaxPrinterWindow(&mail, journal.get(), QString());
+    auto* body = Child<QTextEdit>(window.get(), "Memo1");
+    EXPECT_EQ(body->document()->defaultFont().pointSize(), 10);
+    body->setFocus();
+    QTest::keyClicks(body, QStringLiteral("Graag terugbellen vandaag."));
+    FormatWords(body, QStringLiteral("terugbellen"), window.get(), "BoldButton");
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = files.file(QStringLiteral("fax.pdf"));
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(window->PrintBody(printer));
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Graag terugbellen vandaag.")));
+    const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("Bold"))) << "the bold word is printed bold\n" << fonts.toStdString();
+    EXPECT_EQ(window->Records().at(0).message.body, QStringLiteral("Graag terugbellen vandaag."));
 }

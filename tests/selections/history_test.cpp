@@ -1,6 +1,8 @@
 #include "historyfixture.h"
 
 #include <QDate>
+#include <QDir>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "data/counters.h"
@@ -139,6 +141,22 @@ TEST_F(History, ManyEntriesAtOnceTakeTheNextIdentifiersAndTheCounterFollows)
     ASSERT_TRUE(AddHistoryEntries(place, entries, &error));
     db->Rollback();
     EXPECT_EQ(Count(), 5);
+}
+
+TEST_F(History, APlaceWithoutAFolderKeepsItsCounterInTheDatabaseAlone)
+{
+    // The current directory must never receive an admin.ini of its own.
+    TestFolder elsewhere;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const auto back = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+    const THistoryPlace nowhere = HistoryPlaceAt(db.get(), QString());
+    QString error;
+    for (int contact = 1; contact <= 2; ++contact)
+        ASSERT_TRUE(AddHistoryEntry(nowhere, htNote, contact, QStringLiteral("Jan"), 0, QStringLiteral("nota"), {}, &error))
+            << error.toStdString();
+    EXPECT_EQ(Count(), 2) << "the identifiers stay sound from the database's own counter";
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(History, AMissingTableIsReportedNotStored)

@@ -1,6 +1,7 @@
 #include "mainwindow_fixture.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -193,3 +194,39 @@ TEST_F(MainWindowEmailModuleTest, ToCcAndBccAddContactsChosenAmongThoseWithAnAdd
     EXPECT_TRUE(user->offered.contains(QStringLiteral("Mailtest Dewilde")));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
+
+namespace {
+
+// Marks the first rows of the explorer with Ctrl+Home and Shift+Down; the rows marked.
+QList<int> MarkFirstRows(TDBGridwListX* grid, int downs)
+{
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QList<int> rows = grid->MarkedRows();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+TEST_F(MainWindowEmailModuleTest, MailingTheMarkedRowsKeepsThemMarkedForTheNextRun)
+{
+    TDBGridwListX* grid = window->Explorer()->Grid();
+    const QList<int> marked = MarkFirstRows(grid, 4);
+    ASSERT_GE(marked.size(), 4);
+    const int current = window->Explorer()->DataSet()->CurrentRow();
+
+    // Twice: a second run (continuing the first, say) finds the same marks.
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        shown.clear();
+        window->OpenEmailModule(QStringLiteral("Default.ema"), QString(), false);
+        EXPECT_EQ(shown.size(), marked.size()) << shown.join(u'|').toStdString();
+        QList<int> after = grid->MarkedRows();
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, marked) << "the mailing moved through the records, the marks stay";
+        EXPECT_EQ(window->Explorer()->DataSet()->CurrentRow(), current);
+    }
+}
+
+} // namespace

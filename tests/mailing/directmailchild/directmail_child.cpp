@@ -1,6 +1,7 @@
 // Mails every contact of an administration in direct mode to a local SMTP server, so a test can
 // kill it halfway: directmail_child <admin.sqlite> <shared.sqlite> <port> <directmail.log>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "data/engine/connection.h"
@@ -35,7 +36,8 @@ int main(int argc, char** argv)
     TMailRun run;
     run.emailTemplate = {QStringLiteral("Offerte voor %%ComName%%"), QStringLiteral("Dag %%ComName%%")};
     run.logToHistory = true;
-    TSendJournal journal(*db, QStringLiteral("Offerte"), HistoryPlaceAt(db.get(), QString()));
+    // The history's counters go beside the administration, as in the program.
+    TSendJournal journal(*db, QStringLiteral("Offerte"), HistoryPlaceAt(db.get(), QFileInfo(args[1]).absolutePath()));
     if (!journal.StartRun(false))
         return 5;
     TDirectMailLog log(args[4]);
