@@ -732,8 +732,9 @@ TEST_F(Designer, PropertyPanelShowsThePrimaryControlsSettings)
         EXPECT_EQ(border->isEnabled(), c.borderEnabled) << at;
         EXPECT_EQ(shapes->isVisibleTo(&properties), c.shapeShown) << at;
         EXPECT_EQ(shape->isEnabled(), c.shapeShown) << at;
-        if (c.select.last() != QLatin1String("Shape") || c.select.size() > 1)
+        if (c.select.last() != QLatin1String("Shape") || c.select.size() > 1) {
             EXPECT_EQ(fonts->isEnabled(), c.fontsEnabled) << at;
+        }
         EXPECT_EQ(marked.last(), c.mark) << at;
     }
     // Nothing selected: every editor back to its rest state.
@@ -815,7 +816,7 @@ TEST_F(Designer, PropertyEditsChangeTheSelectionAsOneUndoStepEach)
         for (int i = 0; i < c.select.size(); ++i)
             designer->SelectControl(Control(c.select[i]), i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
         QHash<QString, CardControl> before;
-        for (const QString& name : {"Edit1", "Label1", "Check1", "Shape"})
+        for (const char* name : {"Edit1", "Label1", "Check1", "Shape"})
             before.insert(name, CardControlOf(Control(name)));
         const int steps = designer->UndoStack()->index();
         c.edit();

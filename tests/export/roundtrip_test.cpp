@@ -189,7 +189,11 @@ TEST_F(ExportRoundTripTest, ParadoxWithItsMemoComesBackTheSame)
     ASSERT_TRUE(file.Open(&error)) << error.toStdString();
     // Names within Paradox's 25 characters are kept as they are.
     ASSERT_NO_FATAL_FAILURE(Import(file, columns, columns));
-    EXPECT_EQ(Rows(target, columns, firstNew), Expected(columns, true));
+    // A memo's line breaks come back as the program's own "\n".
+    QList<QStringList> expected = Expected(columns, true);
+    for (QStringList& row : expected)
+        row.last().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(Rows(target, columns, firstNew), expected);
 }
 
 } // namespace

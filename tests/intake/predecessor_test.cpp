@@ -259,8 +259,9 @@ TEST_F(PredecessorTest, OneImportLogForTheWholeRunAndNoneWhenItFails)
             QFile file(invoiceFile);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
-        if (c.damagedInvoices)
+        if (c.damagedInvoices) {
             ASSERT_TRUE(QFile(invoiceFile).resize(invoices.size() - 150));
+        }
         const PredecessorOutcome outcome = Run();
         if (c.damagedInvoices) {
             EXPECT_FALSE(outcome.ok);

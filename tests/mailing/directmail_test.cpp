@@ -198,8 +198,12 @@ TEST_F(DirectMailTest, AfterAKilledRunContinuingGivesEveryContactOneMail)
     child.start(QStringLiteral(QUILLON_DIRECTMAIL_CHILD),
                 {db->adminFile(), db->sharedFile(), QString::number(server.port()), logFile});
     ASSERT_TRUE(child.waitForStarted());
+    // Killed once 60 mails arrived and the history's counter reached its file (written a moment
+    // after the entries, from the child's event loop).
+    const QString adminIniPath = QFileInfo(db->adminFile()).absolutePath() + QStringLiteral("/admin.ini");
     QDeadlineTimer deadline(60000);
-    while (server.messageCount() < 60 && child.state() == QProcess::Running && !deadline.hasExpired())
+    while ((server.messageCount() < 60 || !QFile::exists(adminIniPath)) && child.state() == QProcess::Running
+           && !deadline.hasExpired())
         QThread::msleep(20);
     ASSERT_EQ(child.state(), QProcess::Running) << "the child ran to its end before it could be stopped";
     child.kill();
@@ -208,7 +212,7 @@ TEST_F(DirectMailTest, AfterAKilledRunContinuingGivesEveryContactOneMail)
     ASSERT_LT(beforeContinuing, 199);
     // The history's counter went beside the administration, not into the working folder.
     EXPECT_FALSE(QFile::exists(elsewhere.file(QStringLiteral("admin.ini"))));
-    QFile adminIni(QFileInfo(db->adminFile()).absolutePath() + QStringLiteral("/admin.ini"));
+    QFile adminIni(adminIniPath);
     ASSERT_TRUE(adminIni.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(adminIni.readAll()).contains(QStringLiteral("LogID"), Qt::CaseInsensitive));
 

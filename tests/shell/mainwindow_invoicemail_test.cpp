@@ -168,8 +168,9 @@ TEST_F(InvoiceMailTest, ThePreviewMailsTheInvoiceToItsOwnContactWithThePdfAndThe
             ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
             EXPECT_TRUE(messages[0].contains(QStringLiteral("e-factuur"))) << messages[0].toStdString();
         }
-        if (!c.direct)
+        if (!c.direct) {
             EXPECT_EQ(windowAttachments.size(), *c.eInvoice ? 2 : 1);
+        }
         EXPECT_EQ(window->DataModule()->tabContacts->FieldByName(QStringLiteral("nummer"))->AsInteger(), 800)
             << "the contacts stay where they were";
         delete preview.data();
