@@ -26,7 +26,7 @@ struct ZipOptions
     ZipProgress progress;  // called besides the progress window; usable without any window
     MessageSink messages;  // error texts; empty = the message dialog
     int compressionLevel = 0;   // deflate level 1 (fastest) to 9; 0: the library's default
-    ZipEntrySource entrySource; // empty: every found file as it is
+    ZipEntrySource entrySource{}; // empty: every found file as it is
 };
 
 // Adds the files matching fileSpec ("folder/*.*", "folder/*.ema"; "*.*" matches every file)

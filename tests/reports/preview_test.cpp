@@ -299,8 +299,9 @@ TEST(Preview, MailingADocumentSavesItsPagesAsTheSettingSaysAndHandsTheFirstOver)
             EXPECT_TRUE(file.readAll().startsWith(c.magic)) << qPrintable(name);
         }
         EXPECT_FALSE(QFileInfo::exists(stale.fileName()));
-        if (ext == QLatin1String(".pdf"))
+        if (ext == QLatin1String(".pdf")) {
             EXPECT_EQ(PdfPages(handed->firstPage), 4);
+        }
         QDir(request.mail.folder).removeRecursively();
     }
     EXPECT_EQ(realPrints, 0) << "mailing is no print";

@@ -59,8 +59,9 @@ protected:
                                     "(1003, 'Maes')"));
         administration = std::make_unique<TAdministration>(fixture.folder(), QStringLiteral("Test"), &dm);
         ASSERT_EQ(administration->Status(), asOpen);
-        if (!dm.tabContacts->Active())
+        if (!dm.tabContacts->Active()) {
             ASSERT_TRUE(dm.tabContacts->Open());
+        }
         QDir().mkpath(ProgramFolder() + QStringLiteral("reports"));
         TReportDesignerSetup setup;
         setup.dm = &dm;
