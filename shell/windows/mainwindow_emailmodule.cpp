@@ -94,6 +94,16 @@ private:
     QList<int> m_rows;
 };
 
+// The e-mail window over its prepared records, run by the tests' hook when one is set.
+void ShowMailWindow(TEmailModuleSetup&& setup, QWidget* parent, const std::function<int(TfrmEmailModule&)>& run)
+{
+    TfrmEmailModule window(std::move(setup), parent);
+    if (run)
+        run(window);
+    else
+        window.exec();
+}
+
 } // namespace
 
 void TfrmMain::ConnectEmailModule()
@@ -268,11 +278,7 @@ void TfrmMain::OpenEmailModule(const QString& chosenTemplate, const QString& att
     marks.Restore();
     setup.singleRecipient = scope.count == 1;
     ConnectMailWindowServices(setup);
-    TfrmEmailModule window(std::move(setup), this);
-    if (runEmailModule)
-        runEmailModule(window);
-    else
-        window.exec();
+    ShowMailWindow(std::move(setup), this, runEmailModule);
 }
 
 void TfrmMain::MailOneContact(const QString& addressField)
@@ -300,11 +306,7 @@ void TfrmMain::MailOneContact(const QString& addressField)
     setup.records = PrepareMailRecords(*m_dm->tabContacts, CurrentRecordScope(), run, journal);
     setup.singleRecipient = true;
     ConnectMailWindowServices(setup);
-    TfrmEmailModule window(std::move(setup), this);
-    if (runEmailModule)
-        runEmailModule(window);
-    else
-        window.exec();
+    ShowMailWindow(std::move(setup), this, runEmailModule);
 }
 
 void TfrmMain::FaxOneContact(const QString& number)
@@ -330,9 +332,5 @@ void TfrmMain::FaxOneContact(const QString& number)
     setup.faxPrinter = ReadSetting(OvraIni(), QStringLiteral("FAXPRINTER"));
     setup.logFax = ReadSettingBool(m_admin->AdminIni(), QStringLiteral("LBFAX"));
     ConnectMailWindowServices(setup);
-    TfrmEmailModule window(std::move(setup), this);
-    if (runEmailModule)
-        runEmailModule(window);
-    else
-        window.exec();
+    ShowMailWindow(std::move(setup), this, runEmailModule);
 }
