@@ -191,6 +191,8 @@ TEST_F(DirectMailTest, AfterAKilledRunContinuingGivesEveryContactOneMail)
     ASSERT_TRUE(db->Commit());
     ASSERT_TRUE(contacts->Refresh());
     SmtpTestServer server(SmtpTestServer::Mode::Plain);
+    // The 61st mail is held unanswered, so the child is stopped halfway however fast it runs.
+    server.HoldAfter(60);
 
     QProcess child;
     TestFolder elsewhere;
@@ -198,18 +200,20 @@ TEST_F(DirectMailTest, AfterAKilledRunContinuingGivesEveryContactOneMail)
     child.start(QStringLiteral(QUILLON_DIRECTMAIL_CHILD),
                 {db->adminFile(), db->sharedFile(), QString::number(server.port()), logFile});
     ASSERT_TRUE(child.waitForStarted());
-    // Killed once 60 mails arrived and the history's counter reached its file (written a moment
-    // after the entries, from the child's event loop).
+    // Killed once the history's counter reached its file too (written a moment after the
+    // entries, from the child's event loop, which runs while it waits for the server).
     const QString adminIniPath = QFileInfo(db->adminFile()).absolutePath() + QStringLiteral("/admin.ini");
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(120000);
     while ((server.messageCount() < 60 || !QFile::exists(adminIniPath)) && child.state() == QProcess::Running
            && !deadline.hasExpired())
         QThread::msleep(20);
-    ASSERT_EQ(child.state(), QProcess::Running) << "the child ran to its end before it could be stopped";
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before it could be stopped";
+    ASSERT_FALSE(deadline.hasExpired()) << server.messageCount() << " mails arrived";
     child.kill();
     child.waitForFinished();
+    server.Release();
     const int beforeContinuing = server.messageCount();
-    ASSERT_LT(beforeContinuing, 199);
+    ASSERT_EQ(beforeContinuing, 60);
     // The history's counter went beside the administration, not into the working folder.
     EXPECT_FALSE(QFile::exists(elsewhere.file(QStringLiteral("admin.ini"))));
     QFile adminIni(adminIniPath);

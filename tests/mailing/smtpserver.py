@@ -6,7 +6,8 @@ the given user and password; --mode starttls offers STARTTLS and refuses AUTH be
 speaks TLS from the first byte, plain has no encryption. Recipients named with --refuse get a
 550. Each connection and login attempt is appended to <out>/events.log ("CONNECT",
 "LOGIN ok", "LOGIN refused"); each message is kept as <out>/msg-<n>.eml with its envelope in
-<out>/msg-<n>.json."""
+<out>/msg-<n>.json. While <out>/hold names a number n, a message after the n-th is held unanswered
+until the file goes, then refused and never kept: a test can stop its client at a known point."""
 import argparse
 import asyncio
 import json
@@ -49,6 +50,8 @@ class Handler:
 
     async def handle_DATA(self, server, session, envelope):
         global messages
+        if await held():
+            return "451 4.3.0 Held by the test"
         messages += 1
         if args.discard:
             return "250 Message accepted for delivery"
@@ -58,6 +61,19 @@ class Handler:
         with open(base + ".json", "w") as f:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos}, f)
         return "250 Message accepted for delivery"
+
+
+async def held():
+    hold = os.path.join(args.out, "hold")
+    try:
+        with open(hold) as f:
+            if messages < int(f.read()):
+                return False
+    except (OSError, ValueError):
+        return False
+    while os.path.exists(hold):
+        await asyncio.sleep(0.02)
+    return True
 
 
 def authenticate(server, session, envelope, mechanism, auth_data):

@@ -1,6 +1,7 @@
 #include "smtptestserver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,18 @@ QStringList SmtpTestServer::events() const
 int SmtpTestServer::messageCount() const
 {
     return int(QDir(m_folder.path()).entryList({QStringLiteral("msg-*.eml")}).size());
+}
+
+void SmtpTestServer::HoldAfter(int n)
+{
+    QFile hold(m_folder.file(QStringLiteral("hold")));
+    ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
+    hold.write(QByteArray::number(n));
+}
+
+void SmtpTestServer::Release()
+{
+    QFile::remove(m_folder.file(QStringLiteral("hold")));
 }
 
 QJsonObject SmtpTestServer::message(int n) const

@@ -22,6 +22,9 @@ public:
     int logins() const { return events().count(QStringLiteral("LOGIN ok")); }
     int refusedLogins() const { return events().count(QStringLiteral("LOGIN refused")); }
     int messageCount() const;
+    // Holds every message after the n-th unanswered until Release(); a held message is never kept.
+    void HoldAfter(int n);
+    void Release();
     // The n-th message (from 1) as python's parser reads it, and its envelope.
     QJsonObject message(int n) const;
     QJsonObject envelope(int n) const;
