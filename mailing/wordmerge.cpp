@@ -83,9 +83,9 @@ bool CombinedDocumentFree(const QString& path)
 {
     while (IsHeldByLibreOffice(path)) {
         const QString question = FillPlaceholders(
-            Translate(NL("%s is nog geopend in LibreOffice. Sluit het daar en kies Opnieuw, of Stoppen.")),
+            Translate(NL("%s is nog geopend in LibreOffice. Sluit het daar en kies Opnieuw proberen, of Stoppen.")),
             {QDir::toNativeSeparators(path)});
-        if (Ask(question, false, NL("Opnieuw"), NL("Stoppen")) != AskFirst)
+        if (Ask(question, false, NL("Opnieuw proberen"), NL("Stoppen")) != AskFirst)
             return false;
     }
     return true;
