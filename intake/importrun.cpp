@@ -86,6 +86,9 @@ struct TImportRun::RunState
     int duplicateLink = -1;                // the plan's link of the duplicate check
     int duplicateColumn = -1;
     QHash<QString, qint64> keys;           // folded check value -> identifier
+    // The record being built and the incoming values per link, reused from record to record.
+    QVariantList record;
+    QVariantList incoming;
     bool replaceAll = false;
     bool ignoreAll = false;
     bool stop = false;
@@ -184,6 +187,8 @@ bool TImportRun::Prepare(RunState& state, TImportSource& source, const ImportPla
             *error = keys.error();
             return false;
         }
+        state.keys.reserve(qsizetype(source.RecordCount())
+                           + m_db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
         while (keys->nextRow()) {
             const QString key = keys->column(1).toString();
             if (!key.isEmpty())
@@ -265,9 +270,8 @@ QString TImportRun::Currency(const RunState& state, const QString& text)
 void TImportRun::Store(RunState& state, QVariantList* row, int column, const QVariant& raw)
 {
     const TargetField& field = state.fields.at(column);
-    QVariant value = raw;
-    if (!value.isNull() && field.name.compare(QStringLiteral("P_CURRENCY"), Qt::CaseInsensitive) == 0)
-        value = Currency(state, value.toString());
+    const QVariant value =
+        column == state.completion.currency && !raw.isNull() ? QVariant(Currency(state, raw.toString())) : raw;
     QString reason;
     const QVariant stored = ConvertImportValue(value, field.type, field.size, &reason);
     if (!reason.isEmpty())
@@ -287,13 +291,18 @@ void TImportRun::Complete(RunState& state, QVariantList* row)
     };
     if (state.target == RunState::Target::Contacts) {
         if (c.comName >= 0) {
-            QStringList parts;
-            for (const int column : {c.company, c.name, c.givenName})
-                if (column >= 0 && !isNull(column))
-                    parts.append(row->at(column).toString());
-            const QString joined = parts.join(u' ').trimmed();
             const int size = state.fields.at(c.comName).size;
-            (*row)[c.comName] = joined.left(size > 0 ? qMin(size, 99) : 99);
+            const int limit = size > 0 ? qMin(size, 99) : 99;
+            QString joined;
+            joined.reserve(limit);
+            for (const int column : {c.company, c.name, c.givenName}) {
+                if (column < 0 || isNull(column))
+                    continue;
+                if (!joined.isEmpty())
+                    joined += u' ';
+                joined += row->at(column).toString();
+            }
+            (*row)[c.comName] = joined.trimmed().left(limit);
         }
         setIfNull(c.creatingDate, state.today);
     } else if (state.target == RunState::Target::Products) {
@@ -323,15 +332,17 @@ void TImportRun::Complete(RunState& state, QVariantList* row)
 bool TImportRun::HandleRecord(RunState& state, const QVariantList& values, QString* error)
 {
     const int columns = int(state.fields.size());
-    QVariantList row(columns);
+    QVariantList& row = state.record;
+    row.fill(QVariant(), columns);
     qint64 existing = 0;
     QString key;
     bool replacing = false;
 
     // The incoming raw values, one per link; the duplicate dialog may change them.
-    QVariantList incoming;
-    for (const ImportLink& link : state.plan.links)
-        incoming.append(Incoming(state, link, values));
+    QVariantList& incoming = state.incoming;
+    incoming.resize(state.plan.links.size());
+    for (int i = 0; i < state.plan.links.size(); ++i)
+        incoming[i] = Incoming(state, state.plan.links.at(i), values);
 
     if (state.duplicateLink >= 0) {
         const ImportLink& link = state.plan.links.at(state.duplicateLink);
@@ -382,7 +393,7 @@ bool TImportRun::HandleRecord(RunState& state, const QVariantList& values, QStri
             replacing = true;
             break;
         case DuplicateAction::Add:
-            row = QVariantList(columns);
+            row.fill(QVariant());
             break;
         }
     }
