@@ -229,11 +229,13 @@ QVariant TImportRun::Incoming(const RunState& state, const ImportLink& link, con
         return field >= 0 && field < values.size() ? values.at(field) : QVariant();
     };
     const auto present = [](const QVariant& v) { return !v.isNull() && !v.toString().isEmpty(); };
-    const QVariant a = valueOf(link.a);
-    const QVariant b = valueOf(link.b);
     // The same field twice counts once.
     if (link.a < 0 || link.a == link.b)
-        return b;
+        return valueOf(link.b);
+    if (link.b < 0)
+        return valueOf(link.a);
+    const QVariant a = valueOf(link.a);
+    const QVariant b = valueOf(link.b);
     if (state.plan.notesVariant || !present(b))
         return a;
     if (!present(a))
@@ -270,13 +272,14 @@ QString TImportRun::Currency(const RunState& state, const QString& text)
 void TImportRun::Store(RunState& state, QVariantList* row, int column, const QVariant& raw)
 {
     const TargetField& field = state.fields.at(column);
-    const QVariant value =
-        column == state.completion.currency && !raw.isNull() ? QVariant(Currency(state, raw.toString())) : raw;
+    QVariant currency;
+    if (column == state.completion.currency && !raw.isNull())
+        currency = Currency(state, raw.toString());
+    const QVariant& value = currency.isValid() ? currency : raw;
     QString reason;
-    const QVariant stored = ConvertImportValue(value, field.type, field.size, &reason);
+    (*row)[column] = ConvertImportValue(value, field.type, field.size, &reason);
     if (!reason.isEmpty())
         Log(state, field.name, value, reason);
-    (*row)[column] = stored;
 }
 
 void TImportRun::Complete(RunState& state, QVariantList* row)
