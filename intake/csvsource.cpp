@@ -415,10 +415,14 @@ bool TCsvSource::Next(QVariantList* values)
     // The caller's list is filled in place: one record's values replace the last one's.
     const qsizetype count = m_names.size();
     values->resize(count);
+    // Most records hold no "<br>": looked for once per record, not per piece.
+    const bool mayBreak = record.contains(u'<');
     qsizetype i = 0;
     ForEachCsvPiece(record, m_options.separator, m_options.qualifier, [&](QStringView raw) {
-        if (i < count)
-            (*values)[i++] = CsvValue(CsvPiece(raw, m_options.qualifier));
+        if (i < count) {
+            QString piece = CsvPiece(raw, m_options.qualifier);
+            (*values)[i++] = mayBreak ? CsvValue(piece) : piece;
+        }
     });
     for (; i < count; ++i)
         (*values)[i] = QString();

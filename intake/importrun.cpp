@@ -29,6 +29,14 @@ QString Lower(const QString& name)
     return name.toLower();
 }
 
+// Null or empty text; a text is looked at in place, since this is asked for every value.
+bool IsEmptyValue(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return static_cast<const QString*>(value.constData())->isEmpty();
+    return value.isNull() || value.toString().isEmpty();
+}
+
 } // namespace
 
 QList<TargetField> TargetFieldsOf(TDatabase& db, const QString& table)
@@ -228,7 +236,7 @@ QVariant TImportRun::Incoming(const RunState& state, const ImportLink& link, con
     const auto valueOf = [&](int field) {
         return field >= 0 && field < values.size() ? values.at(field) : QVariant();
     };
-    const auto present = [](const QVariant& v) { return !v.isNull() && !v.toString().isEmpty(); };
+    const auto present = [](const QVariant& v) { return !IsEmptyValue(v); };
     // The same field twice counts once.
     if (link.a < 0 || link.a == link.b)
         return valueOf(link.b);
@@ -285,9 +293,7 @@ void TImportRun::Store(RunState& state, QVariantList* row, int column, const QVa
 void TImportRun::Complete(RunState& state, QVariantList* row)
 {
     const auto& c = state.completion;
-    const auto isNull = [&](int column) {
-        return column >= 0 && (row->at(column).isNull() || row->at(column).toString().isEmpty());
-    };
+    const auto isNull = [&](int column) { return column >= 0 && IsEmptyValue(row->at(column)); };
     const auto setIfNull = [&](int column, const QVariant& value) {
         if (isNull(column))
             (*row)[column] = value;
