@@ -333,12 +333,13 @@ bool TCsvSource::ReadRecord(QStringView* record)
     const QChar separator = m_options.separator;
     const QChar qualifier = m_options.qualifier;
     const bool hasQualifier = !qualifier.isNull();
-    // The record last handed out is let go only now, so its view stayed valid until here.
-    if (m_start > kCompactAfter) {
-        m_buffer.remove(0, m_start);
-        m_start = 0;
-    }
     for (;;) {
+        // What was read is let go here, not after handing out a record, so the record's view
+        // holds until the next call; blank lines are let go as they pass.
+        if (m_start > kCompactAfter) {
+            m_buffer.remove(0, m_start);
+            m_start = 0;
+        }
         qsizetype pos = m_start;
         bool quoted = false;
         bool fieldStart = true;
