@@ -29,6 +29,15 @@ QString Lower(const QString& name)
     return name.toLower();
 }
 
+// Every value of a reused record back to null; most of a wide table's columns already are.
+void ClearRecord(QVariantList* record, qsizetype columns)
+{
+    record->resize(columns);
+    for (QVariant& value : *record)
+        if (value.isValid())
+            value.clear();
+}
+
 // Null or empty text; a text is looked at in place, since this is asked for every value.
 bool IsEmptyValue(const QVariant& value)
 {
@@ -342,7 +351,7 @@ bool TImportRun::HandleRecord(RunState& state, const QVariantList& values, QStri
 {
     const int columns = int(state.fields.size());
     QVariantList& row = state.record;
-    row.fill(QVariant(), columns);
+    ClearRecord(&row, columns);
     qint64 existing = 0;
     QString key;
     bool replacing = false;
@@ -402,7 +411,7 @@ bool TImportRun::HandleRecord(RunState& state, const QVariantList& values, QStri
             replacing = true;
             break;
         case DuplicateAction::Add:
-            row.fill(QVariant());
+            ClearRecord(&row, columns);
             break;
         }
     }
