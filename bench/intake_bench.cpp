@@ -2,7 +2,9 @@
 // CSV imported into the contacts (one transaction, identifiers through the counter), beside the
 // sqlite3 command line's CSV ".import" of the same file into a table of the same columns with
 // the same case-insensitive indexes (NOCASE), in the same run; the duplicate check on a column
-// without an index; the preview of a 100 MB file (target under 50 ms).
+// without an index; the preview of a 100 MB file (target under 50 ms). Beside the wall time the
+// processor time of each side is shown: on a machine shared with other work the wall times of
+// the two sides swing with the load, their processor times hardly.
 //   intake_bench [home] [administration]
 
 #include <QCoreApplication>
@@ -12,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
+
+#include <sys/resource.h>
 
 #include "bench/benchhome.h"
 #include "data/engine/connection.h"
@@ -24,6 +29,40 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kRuns = 3;
+
+struct Timing
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+double Ms(const timeval& t)
+{
+    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+}
+
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+// The processor time of the finished child processes so far.
+double ChildrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return Ms(usage.ru_utime) + Ms(usage.ru_stime);
+}
+
+// The work timed on the wall and on the processor by cpuMs (this process or its children).
+Timing Time(const std::function<void()>& work, double (*cpuMs)())
+{
+    const double cpuBefore = cpuMs();
+    const double wall = TimeMs(work);
+    return {wall, cpuMs() - cpuBefore};
+}
 
 [[noreturn]] void Fail(const QString& what)
 {
@@ -58,7 +97,7 @@ void Restore(const QString& folder, const QString& pristine)
 }
 
 // The import of the file into the administration's contacts, restored from pristine first.
-double ImportMs(const QString& folder, const QString& pristine, const QString& csv, const QString& check)
+Timing Import(const QString& folder, const QString& pristine, const QString& csv, const QString& check)
 {
     Restore(folder, pristine);
     QString error;
@@ -67,7 +106,7 @@ double ImportMs(const QString& folder, const QString& pristine, const QString& c
     if (!db)
         Fail(error);
     ImportOutcome outcome;
-    const double ms = TimeMs([&] {
+    const Timing timing = Time([&] {
         CsvOptions options;
         options.headerRow = true;
         TCsvSource source(csv, options);
@@ -80,14 +119,14 @@ double ImportMs(const QString& folder, const QString& pristine, const QString& c
         plan.duplicateField = check;
         TImportRun run(*db, folder);
         outcome = run.Run(source, plan);
-    });
+    }, ProcessCpuMs);
     if (!outcome.ok || outcome.imported != kRows)
         Fail(QStringLiteral("import: %1 (%2 rows)").arg(outcome.error).arg(outcome.imported));
-    return ms;
+    return timing;
 }
 
 // The sqlite3 command line's import of the same file into a fresh table of the same columns.
-double CliImportMs(const QString& folder, const QString& csv)
+Timing CliImport(const QString& folder, const QString& csv)
 {
     const QString file = folder + QStringLiteral("cli.sqlite");
     QFile::remove(file);
@@ -104,7 +143,7 @@ double CliImportMs(const QString& folder, const QString& csv)
                                           ".import %3 imported\n"
                                           "INSERT INTO contacts (%2) SELECT * FROM imported;\n")
                                .arg(columns.join(u','), QStringLiteral("\"") + kColumns.join(QStringLiteral("\",\"")) + u'"', csv);
-    return TimeMs([&] {
+    return Time([&] {
         QProcess cli;
         cli.start(QStringLiteral("sqlite3"), {file});
         cli.waitForStarted();
@@ -112,7 +151,7 @@ double CliImportMs(const QString& folder, const QString& csv)
         cli.closeWriteChannel();
         if (!cli.waitForFinished(600000) || cli.exitCode() != 0)
             Fail(QStringLiteral("sqlite3: ") + QString::fromUtf8(cli.readAllStandardError()));
-    });
+    }, ChildrenCpuMs);
 }
 
 } // namespace
@@ -141,21 +180,38 @@ int main(int argc, char** argv)
     }
     const QString cliFolder = work.path() + QLatin1Char('/');
 
-    std::vector<double> ours, cli, checked;
+    std::vector<Timing> ours, cli, checked;
     for (int run = 0; run < kRuns; ++run) {
-        ours.push_back(ImportMs(folder, pristine, csv, QString()));
-        cli.push_back(CliImportMs(cliFolder, csv));
-        checked.push_back(ImportMs(folder, pristine, csv, QStringLiteral("Emailaddress")));
+        ours.push_back(Import(folder, pristine, csv, QString()));
+        cli.push_back(CliImport(cliFolder, csv));
+        checked.push_back(Import(folder, pristine, csv, QStringLiteral("Emailaddress")));
     }
     // A second run on the same home finds no imported contacts to take for duplicates.
     Restore(folder, pristine);
     const auto rate = [](double ms) { return kRows / (ms / 1000.0); };
-    std::printf("%-58s %10s %12s\n", "100,000 contacts from CSV (median of 3)", "ms", "rows/s");
-    std::printf("%-58s %10.0f %12.0f\n", "import, one transaction, counters", Median(ours), rate(Median(ours)));
-    std::printf("%-58s %10.0f %12.0f\n", "  same with duplicate check on Emailaddress (no index)", Median(checked),
-                rate(Median(checked)));
-    std::printf("%-58s %10.0f %12.0f\n", "  sqlite3 CLI .mode csv .import, same columns, NOCASE idx", Median(cli),
-                rate(Median(cli)));
+    const auto wall = [](const std::vector<Timing>& runs) {
+        std::vector<double> ms;
+        for (const Timing& t : runs)
+            ms.push_back(t.wallMs);
+        return Median(ms);
+    };
+    const auto cpu = [](const std::vector<Timing>& runs) {
+        std::vector<double> ms;
+        for (const Timing& t : runs)
+            ms.push_back(t.cpuMs);
+        return Median(ms);
+    };
+    const auto row = [&](const char* label, const std::vector<Timing>& runs) {
+        std::printf("%-58s %10.0f %12.0f %10.0f %12.0f\n", label, wall(runs), rate(wall(runs)), cpu(runs),
+                    rate(cpu(runs)));
+    };
+    std::printf("%-58s %10s %12s %10s %12s\n", "100,000 contacts from CSV (median of 3)", "ms", "rows/s", "cpu ms",
+                "rows/cpu s");
+    row("import, one transaction, counters", ours);
+    row("  same with duplicate check on Emailaddress (no index)", checked);
+    row("  sqlite3 CLI .mode csv .import, same columns, NOCASE idx", cli);
+    std::printf("%-58s %9.0f%% %12s %9.0f%%\n", "  our rate as a share of the CLI's", 100.0 * wall(cli) / wall(ours), "",
+                100.0 * cpu(cli) / cpu(ours));
 
     // The preview reads the start of a file only, whatever its size.
     const QString big = work.filePath(QStringLiteral("big.csv"));

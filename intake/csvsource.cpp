@@ -78,6 +78,43 @@ bool IsBlank(QStringView text)
                        [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v'; });
 }
 
+// Calls onPiece with every raw piece of a record, qualifiers still on.
+template <typename OnPiece>
+void ForEachCsvPiece(QStringView record, QChar separator, QChar qualifier, OnPiece onPiece)
+{
+    qsizetype start = 0;
+    WalkFields(record, separator, qualifier, [&](qsizetype at) {
+        onPiece(record.mid(start, at - start));
+        start = at + 1;
+    });
+    onPiece(record.mid(start));
+}
+
+// A raw piece without its qualifiers, doubled ones single; what follows the closing qualifier
+// up to the separator is kept as it stands.
+QString CsvPiece(QStringView raw, QChar qualifier)
+{
+    if (qualifier.isNull() || !raw.startsWith(qualifier))
+        return raw.toString();
+    QString value;
+    value.reserve(raw.size());
+    qsizetype i = 1;
+    for (; i < raw.size(); ++i) {
+        if (raw[i] == qualifier) {
+            if (i + 1 < raw.size() && raw[i + 1] == qualifier) {
+                value.append(qualifier);
+                ++i;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        value.append(raw[i]);
+    }
+    value.append(raw.mid(i));
+    return value;
+}
+
 } // namespace
 
 QList<QChar> CsvSeparators()
@@ -116,38 +153,7 @@ CsvOptions GuessCsvOptions(const QStringList& firstLines)
 QStringList SplitCsvRecord(QStringView record, QChar separator, QChar qualifier)
 {
     QStringList pieces;
-    qsizetype start = 0;
-    const auto piece = [&](qsizetype end) {
-        QStringView raw = record.mid(start, end - start);
-        if (!qualifier.isNull() && raw.startsWith(qualifier)) {
-            // The qualified part without its qualifiers, doubled ones single; what follows the
-            // closing qualifier up to the separator is kept as it stands.
-            QString value;
-            value.reserve(raw.size());
-            qsizetype i = 1;
-            for (; i < raw.size(); ++i) {
-                if (raw[i] == qualifier) {
-                    if (i + 1 < raw.size() && raw[i + 1] == qualifier) {
-                        value.append(qualifier);
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value.append(raw[i]);
-            }
-            value.append(raw.mid(i));
-            pieces.append(value);
-        } else {
-            pieces.append(raw.toString());
-        }
-    };
-    WalkFields(record, separator, qualifier, [&](qsizetype at) {
-        piece(at);
-        start = at + 1;
-    });
-    piece(record.size());
+    ForEachCsvPiece(record, separator, qualifier, [&](QStringView raw) { pieces.append(CsvPiece(raw, qualifier)); });
     return pieces;
 }
 
@@ -264,7 +270,7 @@ bool TCsvSource::Open(QString* error)
     // and line ends are ASCII, so the count holds for Windows-1252 as well.
     if (!Rewind())
         return fail(noFields);
-    QString record;
+    QStringView record;
     qint64 records = 0;
     while (ReadRecord(nullptr))
         ++records;
@@ -322,12 +328,18 @@ bool TCsvSource::Refill()
     return false;
 }
 
-bool TCsvSource::ReadRecord(QString* record)
+bool TCsvSource::ReadRecord(QStringView* record)
 {
     const QChar separator = m_options.separator;
     const QChar qualifier = m_options.qualifier;
     const bool hasQualifier = !qualifier.isNull();
     for (;;) {
+        // What was read is let go here, not after handing out a record, so the record's view
+        // holds until the next call; blank lines are let go as they pass.
+        if (m_start > kCompactAfter) {
+            m_buffer.remove(0, m_start);
+            m_start = 0;
+        }
         qsizetype pos = m_start;
         bool quoted = false;
         bool fieldStart = true;
@@ -386,28 +398,34 @@ bool TCsvSource::ReadRecord(QString* record)
         qsizetype length = end - start;
         if (length > 0 && m_buffer.at(start + length - 1) == u'\r')
             --length;
-        const bool blank = IsBlank(QStringView(m_buffer).mid(start, length));
-        if (!blank && record)
-            *record = m_buffer.mid(start, length);
-        if (m_start > kCompactAfter) {
-            m_buffer.remove(0, m_start);
-            m_start = 0;
-        }
+        const QStringView text = QStringView(m_buffer).mid(start, length);
         // Blank lines hold no record.
-        if (!blank)
+        if (!IsBlank(text)) {
+            if (record)
+                *record = text;
             return true;
+        }
     }
 }
 
 bool TCsvSource::Next(QVariantList* values)
 {
-    QString record;
+    QStringView record;
     if (!ReadRecord(&record))
         return false;
-    const QStringList pieces = SplitCsvRecord(record, m_options.separator, m_options.qualifier);
-    values->clear();
-    values->reserve(m_names.size());
-    for (int i = 0; i < m_names.size(); ++i)
-        values->append(i < pieces.size() ? CsvValue(pieces.at(i)) : QString());
+    // The caller's list is filled in place: one record's values replace the last one's.
+    const qsizetype count = m_names.size();
+    values->resize(count);
+    // Most records hold no "<br>": looked for once per record, not per piece.
+    const bool mayBreak = record.contains(u'<');
+    qsizetype i = 0;
+    ForEachCsvPiece(record, m_options.separator, m_options.qualifier, [&](QStringView raw) {
+        if (i < count) {
+            QString piece = CsvPiece(raw, m_options.qualifier);
+            (*values)[i++] = mayBreak ? CsvValue(piece) : piece;
+        }
+    });
+    for (; i < count; ++i)
+        (*values)[i] = QString();
     return true;
 }

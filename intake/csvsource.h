@@ -74,7 +74,8 @@ public:
 
 private:
     bool Rewind();
-    bool ReadRecord(QString* record);
+    // The next record without its line end; the view holds until the next call.
+    bool ReadRecord(QStringView* record);
     bool Refill();
 
     QString m_fileName;

@@ -29,6 +29,23 @@ QString Lower(const QString& name)
     return name.toLower();
 }
 
+// Every value of a reused record back to null; most of a wide table's columns already are.
+void ClearRecord(QVariantList* record, qsizetype columns)
+{
+    record->resize(columns);
+    for (QVariant& value : *record)
+        if (value.isValid())
+            value.clear();
+}
+
+// Null or empty text; a text is looked at in place, since this is asked for every value.
+bool IsEmptyValue(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return static_cast<const QString*>(value.constData())->isEmpty();
+    return value.isNull() || value.toString().isEmpty();
+}
+
 } // namespace
 
 QList<TargetField> TargetFieldsOf(TDatabase& db, const QString& table)
@@ -86,6 +103,9 @@ struct TImportRun::RunState
     int duplicateLink = -1;                // the plan's link of the duplicate check
     int duplicateColumn = -1;
     QHash<QString, qint64> keys;           // folded check value -> identifier
+    // The record being built and the incoming values per link, reused from record to record.
+    QVariantList record;
+    QVariantList incoming;
     bool replaceAll = false;
     bool ignoreAll = false;
     bool stop = false;
@@ -184,6 +204,8 @@ bool TImportRun::Prepare(RunState& state, TImportSource& source, const ImportPla
             *error = keys.error();
             return false;
         }
+        state.keys.reserve(qsizetype(source.RecordCount())
+                           + m_db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
         while (keys->nextRow()) {
             const QString key = keys->column(1).toString();
             if (!key.isEmpty())
@@ -223,12 +245,14 @@ QVariant TImportRun::Incoming(const RunState& state, const ImportLink& link, con
     const auto valueOf = [&](int field) {
         return field >= 0 && field < values.size() ? values.at(field) : QVariant();
     };
-    const auto present = [](const QVariant& v) { return !v.isNull() && !v.toString().isEmpty(); };
-    const QVariant a = valueOf(link.a);
-    const QVariant b = valueOf(link.b);
+    const auto present = [](const QVariant& v) { return !IsEmptyValue(v); };
     // The same field twice counts once.
     if (link.a < 0 || link.a == link.b)
-        return b;
+        return valueOf(link.b);
+    if (link.b < 0)
+        return valueOf(link.a);
+    const QVariant a = valueOf(link.a);
+    const QVariant b = valueOf(link.b);
     if (state.plan.notesVariant || !present(b))
         return a;
     if (!present(a))
@@ -265,35 +289,38 @@ QString TImportRun::Currency(const RunState& state, const QString& text)
 void TImportRun::Store(RunState& state, QVariantList* row, int column, const QVariant& raw)
 {
     const TargetField& field = state.fields.at(column);
-    QVariant value = raw;
-    if (!value.isNull() && field.name.compare(QStringLiteral("P_CURRENCY"), Qt::CaseInsensitive) == 0)
-        value = Currency(state, value.toString());
+    QVariant currency;
+    if (column == state.completion.currency && !raw.isNull())
+        currency = Currency(state, raw.toString());
+    const QVariant& value = currency.isValid() ? currency : raw;
     QString reason;
-    const QVariant stored = ConvertImportValue(value, field.type, field.size, &reason);
+    (*row)[column] = ConvertImportValue(value, field.type, field.size, &reason);
     if (!reason.isEmpty())
         Log(state, field.name, value, reason);
-    (*row)[column] = stored;
 }
 
 void TImportRun::Complete(RunState& state, QVariantList* row)
 {
     const auto& c = state.completion;
-    const auto isNull = [&](int column) {
-        return column >= 0 && (row->at(column).isNull() || row->at(column).toString().isEmpty());
-    };
+    const auto isNull = [&](int column) { return column >= 0 && IsEmptyValue(row->at(column)); };
     const auto setIfNull = [&](int column, const QVariant& value) {
         if (isNull(column))
             (*row)[column] = value;
     };
     if (state.target == RunState::Target::Contacts) {
         if (c.comName >= 0) {
-            QStringList parts;
-            for (const int column : {c.company, c.name, c.givenName})
-                if (column >= 0 && !isNull(column))
-                    parts.append(row->at(column).toString());
-            const QString joined = parts.join(u' ').trimmed();
             const int size = state.fields.at(c.comName).size;
-            (*row)[c.comName] = joined.left(size > 0 ? qMin(size, 99) : 99);
+            const int limit = size > 0 ? qMin(size, 99) : 99;
+            QString joined;
+            joined.reserve(limit);
+            for (const int column : {c.company, c.name, c.givenName}) {
+                if (column < 0 || isNull(column))
+                    continue;
+                if (!joined.isEmpty())
+                    joined += u' ';
+                joined += row->at(column).toString();
+            }
+            (*row)[c.comName] = joined.trimmed().left(limit);
         }
         setIfNull(c.creatingDate, state.today);
     } else if (state.target == RunState::Target::Products) {
@@ -323,15 +350,17 @@ void TImportRun::Complete(RunState& state, QVariantList* row)
 bool TImportRun::HandleRecord(RunState& state, const QVariantList& values, QString* error)
 {
     const int columns = int(state.fields.size());
-    QVariantList row(columns);
+    QVariantList& row = state.record;
+    ClearRecord(&row, columns);
     qint64 existing = 0;
     QString key;
     bool replacing = false;
 
     // The incoming raw values, one per link; the duplicate dialog may change them.
-    QVariantList incoming;
-    for (const ImportLink& link : state.plan.links)
-        incoming.append(Incoming(state, link, values));
+    QVariantList& incoming = state.incoming;
+    incoming.resize(state.plan.links.size());
+    for (int i = 0; i < state.plan.links.size(); ++i)
+        incoming[i] = Incoming(state, state.plan.links.at(i), values);
 
     if (state.duplicateLink >= 0) {
         const ImportLink& link = state.plan.links.at(state.duplicateLink);
@@ -382,7 +411,7 @@ bool TImportRun::HandleRecord(RunState& state, const QVariantList& values, QStri
             replacing = true;
             break;
         case DuplicateAction::Add:
-            row = QVariantList(columns);
+            ClearRecord(&row, columns);
             break;
         }
     }

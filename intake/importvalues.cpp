@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<double> ReadImportNumber(const QString& text)
@@ -94,7 +95,7 @@ QVariant ConvertImportValue(const QVariant& raw, int type, int size, QString* re
     if (type == dtGraphic || type == dtBlob)
         return raw.typeId() == QMetaType::QByteArray ? raw : QVariant();
     const QString text = raw.toString();
-    if (text.trimmed().isEmpty())
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
         return {};
     switch (type) {
     case dtText:

@@ -1,6 +1,16 @@
 #include "data/engine/bulkinsert.h"
 
 #include "data/engine/connection.h"
+#include "data/engine/engine_utf8.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// A column's text bigger than this (a memo) does not keep its buffer after the row.
+constexpr qsizetype kKeptText = 64 * 1024;
+
+} // namespace
 
 TBulkInsert::TBulkInsert(TDatabase& db, const QString& table, const QStringList& columns)
 {
@@ -14,12 +24,22 @@ TBulkInsert::TBulkInsert(TDatabase& db, const QString& table, const QStringList&
                                              .arg(QuoteIdentifier(table), names.join(u','), marks.join(u',')));
     if (!m_statement.ok())
         m_error = m_statement.error();
+    m_texts.resize(columns.size());
 }
 
 void TBulkInsert::Set(int column, const QVariant& value)
 {
-    if (m_statement.ok())
-        m_statement->bind(column + 1, value);
+    if (!m_statement.ok())
+        return;
+    // Texts, the bulk of a load, are bound in place: SQLite neither copies nor frees them.
+    if (value.typeId() == QMetaType::QString && column >= 0 && column < int(m_texts.size())) {
+        QByteArray& text = m_texts[column];
+        const qsizetype length = EncodeUtf8(*static_cast<const QString*>(value.constData()), &text);
+        sqlite3_bind_text64(m_statement->raw(), column + 1, text.constData(), sqlite3_uint64(length), SQLITE_STATIC,
+                            SQLITE_UTF8);
+        return;
+    }
+    m_statement->bind(column + 1, value);
 }
 
 bool TBulkInsert::Insert()
@@ -30,5 +50,9 @@ bool TBulkInsert::Insert()
     if (!done)
         m_error = m_statement->error();
     m_statement->reset();
+    // The reset let go of the texts.
+    for (QByteArray& text : m_texts)
+        if (text.size() > kKeptText)
+            text = QByteArray();
     return done;
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 #include "data/engine/engine_statement.h"
 
 class TDatabase;
@@ -24,6 +26,9 @@ public:
     bool Insert();
 
 private:
+    // Per column the UTF-8 text SQLite reads in place, kept until the column is set again.
+    // Declared before the statement, so the statement goes first.
+    std::vector<QByteArray> m_texts;
     TStatementCache::Lease m_statement;
     QString m_error;
 };

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <array>
+
 namespace {
 
 inline char16_t LowerAscii(char16_t c)
@@ -48,7 +50,67 @@ QString FoldSlow(const QString& text)
     return out.toCaseFolded();
 }
 
-// Compares two UTF-8 texts folded. The common case, plain ASCII, never leaves the loop.
+// Folding works character by character (a decomposition, its marks dropped, case folded), so
+// the folded form of every two-byte UTF-8 character (U+0080 to U+07FF: the accented Latin
+// letters, Greek, Cyrillic, the combining accents) is made once and looked up.
+const std::array<QString, 0x800>& TwoByteFolds()
+{
+    static const std::array<QString, 0x800> folds = [] {
+        std::array<QString, 0x800> table;
+        for (char16_t c = 0x80; c < 0x800; ++c)
+            table[c] = FoldSlow(QString(QChar(c)));
+        return table;
+    }();
+    return folds;
+}
+
+// The folded UTF-16 units of a UTF-8 text, one at a time, for ASCII and two-byte characters.
+class FoldedUnits
+{
+public:
+    FoldedUnits(const unsigned char* text, const unsigned char* end) : m_text(text), m_end(end) {}
+
+    enum Result { Unit, End, Other };
+    // Other: a longer or malformed sequence, which the caller folds the slow way.
+    Result Next(char16_t* unit)
+    {
+        while (m_pending == m_pendingEnd) {
+            if (m_text == m_end)
+                return End;
+            const unsigned char c = *m_text;
+            if (c < 0x80) {
+                ++m_text;
+                *unit = LowerAscii(c);
+                return Unit;
+            }
+            if (c < 0xC2 || c > 0xDF || m_end - m_text < 2 || (m_text[1] & 0xC0) != 0x80)
+                return Other;
+            const QString& folded = TwoByteFolds()[((c & 0x1F) << 6) | (m_text[1] & 0x3F)];
+            m_text += 2;
+            m_pending = folded.constData();
+            m_pendingEnd = m_pending + folded.size();
+        }
+        *unit = (m_pending++)->unicode();
+        return Unit;
+    }
+
+private:
+    const unsigned char* m_text;
+    const unsigned char* m_end;
+    const QChar* m_pending = nullptr;
+    const QChar* m_pendingEnd = nullptr;
+};
+
+// Two UTF-8 texts folded whole and compared.
+int CompareFoldedSlow(const unsigned char* a, int lenA, const unsigned char* b, int lenB)
+{
+    const QString restA = FoldSlow(QString::fromUtf8(reinterpret_cast<const char*>(a), lenA));
+    const QString restB = FoldSlow(QString::fromUtf8(reinterpret_cast<const char*>(b), lenB));
+    return QString::compare(restA, restB, Qt::CaseSensitive);
+}
+
+// Compares two UTF-8 texts folded. The common case, plain ASCII, never leaves the loop; accents
+// in the two-byte range are looked up; anything else folds the rests the slow way.
 int CompareUtf8Folded(const unsigned char* a, int lenA, const unsigned char* b, int lenB)
 {
     const int n = lenA < lenB ? lenA : lenB;
@@ -75,9 +137,21 @@ int CompareUtf8Folded(const unsigned char* a, int lenA, const unsigned char* b, 
         if (ascii)
             return lenA < lenB ? -1 : 1;
     }
-    const QString restA = FoldSlow(QString::fromUtf8(reinterpret_cast<const char*>(a + i), lenA - i));
-    const QString restB = FoldSlow(QString::fromUtf8(reinterpret_cast<const char*>(b + i), lenB - i));
-    return QString::compare(restA, restB, Qt::CaseSensitive);
+    FoldedUnits restA(a + i, a + lenA);
+    FoldedUnits restB(b + i, b + lenB);
+    for (;;) {
+        char16_t unitA = 0;
+        char16_t unitB = 0;
+        const FoldedUnits::Result resultA = restA.Next(&unitA);
+        const FoldedUnits::Result resultB = restB.Next(&unitB);
+        if (resultA == FoldedUnits::Other || resultB == FoldedUnits::Other)
+            break;
+        if (resultA == FoldedUnits::End || resultB == FoldedUnits::End)
+            return resultA == resultB ? 0 : (resultA == FoldedUnits::End ? -1 : 1);
+        if (unitA != unitB)
+            return unitA < unitB ? -1 : 1;
+    }
+    return CompareFoldedSlow(a + i, lenA - i, b + i, lenB - i);
 }
 
 int CollateQci(void*, int lenA, const void* a, int lenB, const void* b)

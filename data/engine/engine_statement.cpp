@@ -1,8 +1,9 @@
 #include "data/engine/engine_statement.h"
 
+#include "data/engine/engine_utf8.h"
+
 #include <QDate>
 #include <QDateTime>
-#include <QStringEncoder>
 #include <QTime>
 
 #include <sqlite3.h>
@@ -11,6 +12,18 @@ namespace {
 
 // A text bigger than this (a memo, a picture as text) does not keep its buffer after binding.
 constexpr qsizetype kKeptBindBuffer = 1 << 20;
+
+// The buffer is reused and SQLite takes its own copy.
+int BindText(sqlite3_stmt* stmt, int index, QStringView text)
+{
+    static thread_local QByteArray buffer;
+    const qsizetype length = EncodeUtf8(text, &buffer);
+    const int rc = sqlite3_bind_text64(stmt, index, buffer.constData(), sqlite3_uint64(length), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
+    if (buffer.size() > kKeptBindBuffer)
+        buffer = QByteArray();
+    return rc;
+}
 
 } // namespace
 
@@ -75,21 +88,11 @@ int TStatement::Bind(sqlite3_stmt* stmt, int index, const QVariant& value)
         return Bind(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")));
     case QMetaType::QDateTime:
         return Bind(stmt, index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    default: {
-        // Bound as UTF-8, the files' encoding, so SQLite does not convert every value itself;
-        // the buffer is reused and SQLite takes its own copy.
-        static thread_local QByteArray buffer;
-        static thread_local QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString text = value.toString();
-        if (buffer.size() < text.size() * 3)
-            buffer.resize(text.size() * 3);
-        const char* end = encoder.appendToBuffer(buffer.data(), text);
-        const int rc = sqlite3_bind_text64(stmt, index, buffer.constData(), sqlite3_uint64(end - buffer.constData()),
-                                           SQLITE_TRANSIENT, SQLITE_UTF8);
-        if (buffer.size() > kKeptBindBuffer)
-            buffer = QByteArray();
-        return rc;
-    }
+    case QMetaType::QString:
+        // The common case, read in place rather than copied out of the variant.
+        return BindText(stmt, index, *static_cast<const QString*>(value.constData()));
+    default:
+        return BindText(stmt, index, value.toString());
     }
 }
 

@@ -47,3 +47,41 @@ TEST_F(EngineTest, PrefixBoundCoversEveryContinuation)
         {QStringLiteral("smi"), PrefixUpperBound(QStringLiteral("smi"))});
     EXPECT_EQ(count.toInt(), 4);
 }
+
+// The collation folds the accented letters of two-byte UTF-8 from a table; it must order every
+// one of them exactly as folding the whole text does, or existing indexes would be out of order.
+TEST_F(EngineTest, SqlCollationOrdersEveryTwoByteCharacterAsFoldedText)
+{
+    TStatementCache::Lease compare =
+        db->statements().Borrow(QStringLiteral("SELECT (?1 COLLATE QCI > ?2) - (?1 COLLATE QCI < ?2)"));
+    ASSERT_TRUE(compare.ok()) << compare.error().toStdString();
+    const auto sign = [](int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); };
+    int checked = 0;
+    for (char16_t code = 0x80; code < 0x800; ++code) {
+        const QString c{QChar(code)};
+        const QString before{QChar(char16_t(code - 1))};
+        const QString text = QStringLiteral("x") + c + QStringLiteral("b");
+        const QStringList others = {
+            QStringLiteral("xeb"),
+            QStringLiteral("XEB"),
+            QStringLiteral("x"),
+            QStringLiteral("x") + c,
+            QStringLiteral("X") + c + QStringLiteral("B"),
+            QStringLiteral("x") + before + QStringLiteral("b"),
+            QStringLiteral("x") + c + QStringLiteral("\u20ac"),       // a three-byte character after it
+            QStringLiteral("x") + c + QStringLiteral("e\u0301b"),     // a decomposed accent after it
+            QStringLiteral("x") + FoldText(c) + QStringLiteral("b"),  // its plain letters
+        };
+        for (const QString& other : others) {
+            compare->bind(1, text);
+            compare->bind(2, other);
+            ASSERT_TRUE(compare->nextRow());
+            const int sql = int(compare->columnInt64(0));
+            compare->reset();
+            ASSERT_EQ(sql, sign(CompareFolded(text, other)))
+                << "U+" << QString::number(code, 16).toStdString() << " against " << other.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, (0x800 - 0x80) * 9);
+}
