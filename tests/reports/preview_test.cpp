@@ -390,10 +390,11 @@ TEST(Preview, SnapshotSavesTheFirstPageWithItsLongerSideAt220Pixels)
         EXPECT_EQ(std::max(saved.width(), saved.height()), 220);
         EXPECT_LE(std::abs(saved.width() - page.expected.width()), 1) << saved.width();
         EXPECT_LE(std::abs(saved.height() - page.expected.height()), 1) << saved.height();
-        // The title is there, near the top left, and the rest of the page stays white.
-        const int dark = DarkPixels(saved);
-        EXPECT_GT(dark, 20);
-        EXPECT_EQ(DarkPixels(saved.copy(0, saved.height() / 2, saved.width(), saved.height() / 2)), 0);
+        // The title is there, and the whole page is shrunk: below the title band all is white.
+        EXPECT_GT(DarkPixels(saved), 20);
+        const int printedHeight = page.orientation == PageOrientation::Landscape ? page.width : page.height;
+        const int belowTitle = int(std::ceil((10 + 80) * saved.height() / double(printedHeight))) + 1;
+        EXPECT_EQ(DarkPixels(saved.copy(0, belowTitle, saved.width(), saved.height() - belowTitle)), 0);
         QFile::remove(file);
     }
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty()); // no temporary file left
