@@ -17,11 +17,7 @@ namespace {
 
 bool IsIndexName(int kind, const QString& name)
 {
-    for (const QString& record : ReadTemplateIndex(kind)) {
-        if (FieldOf(record, 1).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return TemplateIndexNames(kind).contains(name, Qt::CaseInsensitive);
 }
 
 int RecordNumber(const QString& record, int field)
@@ -42,6 +38,14 @@ QByteArray OldBytes(const QString& path, bool* existed)
 }
 
 } // namespace
+
+QStringList TemplateIndexNames(int kind)
+{
+    QStringList names;
+    for (const QString& record : ReadTemplateIndex(kind))
+        names.append(FieldOf(record, 1));
+    return names;
+}
 
 QString TemplateNameProblem(int kind, const QString& name)
 {

@@ -3,6 +3,7 @@
 #include "reports/reporttemplate.h"
 
 #include <QString>
+#include <QStringList>
 
 // Opening and saving a designed template in the template store: the template file and its
 // index record belong together, so a save changes both or neither.
@@ -21,6 +22,8 @@ struct DesignTarget
 // a template name stays in its folder, so "..", absolute names, "/", "\", "|" and control
 // characters are refused. A name of the kind's index is always accepted: it is already there.
 QString TemplateNameProblem(int kind, const QString& name);
+// The names of the kind's index (field 1 of each record), as "Opslaan als" offers them.
+QStringList TemplateIndexNames(int kind);
 // Whether the kind already has a template of that name (its file or its index record).
 bool TemplateExists(int kind, const QString& name);
 

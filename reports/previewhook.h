@@ -26,6 +26,9 @@ struct ReportPreviewRequest
     QString pdfBaseName;
     std::function<void()> afterRealPrint;
     ReportMailOffer mail;
+    // A saved template previewed from the designer: where "Snapshot" saves its picture. Empty
+    // hides the button.
+    QString snapshotFile;
 };
 
 // The preview window registers itself here, so the window-free print pipeline can offer a

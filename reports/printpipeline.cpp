@@ -543,6 +543,7 @@ PrintOutcome PrintPrepared(Tdm& dm, const PrintRequest& request, const PrintEnvi
                                   ? prepared->documentNumber
                                   : QFileInfo(request.templateName).fileName();
         preview.afterRealPrint = afterPrint;
+        preview.snapshotFile = environment.snapshotFile;
         if (request.listNumber == 7 && request.documentId > 0)
             preview.mail = MailOfferFor(dm, request.documentId, *prepared);
         if (!OpenReportPreview(preview))

@@ -81,6 +81,8 @@ struct PrintEnvironment
     LockDocument lockDocument;
     // The preview's name for "PDF" and its caption.
     QString previewTitle;
+    // The designer's saved template: where the preview's "Snapshot" saves its picture.
+    QString snapshotFile;
 };
 
 enum class PrintOutcome {

@@ -459,6 +459,13 @@ QString TemplatePictureOf(int kind, const QString& relativeName)
     return QString();
 }
 
+QString TemplateSnapshotFileOf(int kind, const QString& relativeName)
+{
+    if (PiecesOf(relativeName).isEmpty())
+        return QString();
+    return PathBelowFolder(kind, PiecesOf(relativeName), QStringLiteral(".bmp"));
+}
+
 bool DeleteTemplate(int kind, const QString& relativeName, QString* error)
 {
     const QString file = TemplateFileOf(kind, relativeName);
@@ -473,7 +480,7 @@ bool DeleteTemplate(int kind, const QString& relativeName, QString* error)
         return false;
     }
     if (kind == 1 || kind == 5)
-        DeleteFileIfExists(PathBelowFolder(kind, PiecesOf(relativeName), QStringLiteral(".bmp")));
+        DeleteFileIfExists(TemplateSnapshotFileOf(kind, relativeName));
     if (KindPlaceOf(kind).indexFile.isEmpty())
         return true;
     QStringList records = ReadTemplateIndex(kind);

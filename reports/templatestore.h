@@ -85,6 +85,10 @@ bool SaveIndexRecord(int kind, const QString& relativeName, int listNumber, int 
 // first that exists; empty when none does.
 QString TemplatePictureOf(int kind, const QString& relativeName);
 
+// Where a template's own picture (the preview's "Snapshot") is saved: its folder + relative name
+// + ".bmp"; empty when the name would leave the folder.
+QString TemplateSnapshotFileOf(int kind, const QString& relativeName);
+
 // Deletes the template file (reports and agendas with their ".bmp" picture) and its index
 // record. False with the reason in *error.
 bool DeleteTemplate(int kind, const QString& relativeName, QString* error = nullptr);

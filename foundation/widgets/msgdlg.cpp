@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/askchoice.h"
 #include "foundation/widgets/bledit.h"
 #include "foundation/textutil.h"
 
@@ -20,6 +23,28 @@ QWidget* DialogParent()
     return QApplication::activeWindow();
 }
 
+// The edit box becomes the typing part of a list of the names, in its place; the text stays as
+// it was until a name is picked.
+void OfferChoices(TmyMsgDlg& dialog, const QStringList& choices)
+{
+    QLineEdit* edit = dialog.EditBox();
+    auto* layout = static_cast<QVBoxLayout*>(dialog.layout());
+    const int at = layout->indexOf(edit);
+    const QString text = edit->text();
+    auto* list = new QComboBox(&dialog);
+    list->setObjectName(QStringLiteral("cbChoices"));
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->addItems(choices);
+    layout->removeWidget(edit);
+    list->setLineEdit(edit);
+    list->setCurrentIndex(-1);
+    edit->setText(text);
+    edit->selectAll();
+    layout->insertWidget(at, list);
+    edit->setFocus();
+}
+
 MessageAnswer ShowMessageWindow(const MessageRequest& request)
 {
     const QString first = request.buttons.value(0);
@@ -28,6 +53,8 @@ MessageAnswer ShowMessageWindow(const MessageRequest& request)
     if (request.asksText) {
         dialog.setWindowTitle(request.text);
         dialog.ShowEditBox(request.initialText, request.forbiddenNames, request.numbersOnly);
+        if (const QStringList choices = OfferedChoices(request); !choices.isEmpty())
+            OfferChoices(dialog, choices);
         if (!request.checkCaption.isEmpty())
             dialog.ShowCheckBox(request.checkCaption, request.checked);
     }

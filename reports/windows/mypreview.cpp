@@ -6,6 +6,7 @@
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
 #include "reports/mailpages.h"
+#include "reports/templatesnapshot.h"
 
 #include <QAction>
 #include <QDir>
@@ -161,8 +162,9 @@ void TMyPreview::BuildWindow()
               [this] { PrinterSettings(); });
     AddAction(QStringLiteral("actPrint"), NL("Afdrukken"), QStyle::SP_DialogApplyButton, [this] { PrintWithDialog(); });
     AddAction(QStringLiteral("actPdf"), NL("PDF"), QStyle::SP_DialogSaveButton, [this] { ChoosePdfFile(); });
-    // The template selector's picture comes with the designer; until then its button stays hidden.
-    AddAction(QStringLiteral("actSnapshot"), NL("Snapshot"), QStyle::SP_DesktopIcon, {})->setVisible(false);
+    // The template selector's picture of a saved template, offered only from the designer.
+    AddAction(QStringLiteral("actSnapshot"), NL("Snapshot"), QStyle::SP_DesktopIcon, [this] { SaveSnapshot(); })
+        ->setVisible(!m_request.snapshotFile.isEmpty());
     // A sales document is mailed once something sends mail.
     const bool mailable = m_request.mail.documentId > 0 && HasReportMailHandler();
     AddAction(QStringLiteral("actEmail"), NL("Factuur via e-mail versturen"), QStyle::SP_DirIcon,
@@ -257,6 +259,7 @@ void TMyPreview::UpdateState()
     Action(QStringLiteral("actZoomOut"))->setEnabled(m_zoomIndex > 0);
     Action(QStringLiteral("actPrint"))->setEnabled(count > 0);
     Action(QStringLiteral("actPdf"))->setEnabled(count > 0);
+    Action(QStringLiteral("actSnapshot"))->setEnabled(count > 0);
 }
 
 void TMyPreview::keyPressEvent(QKeyEvent* event)
@@ -318,6 +321,18 @@ bool TMyPreview::SaveAsPdf(const QString& path)
         return false;
     }
     AfterRealPrint();
+    return true;
+}
+
+bool TMyPreview::SaveSnapshot()
+{
+    if (m_request.snapshotFile.isEmpty())
+        return false;
+    QString error;
+    if (!SaveTemplateSnapshot(*m_request.document, m_request.snapshotFile, &error)) {
+        ShowNotice(error, false);
+        return false;
+    }
     return true;
 }
 

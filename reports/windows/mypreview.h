@@ -43,6 +43,9 @@ public:
     // Every page into the file, then the request's follow-up. False (told) when not written.
     bool SaveAsPdf(const QString& path);
 
+    // "Snapshot": the first page's picture where the request says. False (told) when not written.
+    bool SaveSnapshot();
+
     // The name "PDF" offers: the request's base name (else the caption) in the documents folder.
     QString SuggestedPdfPath() const;
 

@@ -4,6 +4,7 @@
 #include "reports/windows/designsettings.h"
 #include "reports/windows/printcommands.h"
 
+#include "foundation/askchoice.h"
 #include "foundation/messages.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
@@ -543,7 +544,8 @@ bool TReportDesignerForm::Save()
 
 bool TReportDesignerForm::SaveAs()
 {
-    const QString name = AskText(NL("Naam voor lijst:"), {}, m_isNew ? QString() : m_target.name);
+    const QString name = AskChoice(NL("Naam voor lijst:"), TemplateIndexNames(m_target.kind),
+                                   m_isNew ? QString() : m_target.name);
     if (name.isEmpty())
         return false;
     const QString problem = TemplateNameProblem(m_target.kind, name);

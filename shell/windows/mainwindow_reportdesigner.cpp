@@ -16,6 +16,7 @@
 #include "foundation/messages.h"
 #include "reports/previewhook.h"
 #include "reports/printpipeline.h"
+#include "reports/templatestore.h"
 #include "reports/windows/newrapexpert.h"
 #include "reports/windows/printcommands.h"
 #include "reports/windows/reportdesigner.h"
@@ -42,6 +43,9 @@ void RunDesign(Tdm& dm, QWidget* parent, const ReportTemplate& report, const Des
     PrintEnvironment environment;
     environment.printPages = session.Pages();
     environment.previewTitle = DesignCaption(target);
+    // A saved template's preview offers "Snapshot", the picture the template selector shows.
+    if (preview && !target.name.isEmpty())
+        environment.snapshotFile = TemplateSnapshotFileOf(target.kind, target.name);
     PrintWithTemplate(dm, request, environment);
     QString error;
     if (!session.Finish(&error))

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "foundation/askchoice.h"
 #include "foundation/widgets/msgdlg.h"
 #include "foundation/numbers.h"
 #include "foundation/translate.h"
@@ -180,3 +182,74 @@ TEST_F(MsgDlgTest, HookAnswersWithoutAWindow)
 }
 
 }  // namespace
+
+TEST(AskChoice, TheWindowOffersTheNamesAndAnyNameMayBeTyped)
+{
+    ModalWatchdog watchdog;
+    SetMessageHook({});
+    const QStringList names{"Klanten", "Leveranciers", "Prospects"};
+    struct Case
+    {
+        const char* what;
+        std::function<void(TmyMsgDlg*, QComboBox*)> act;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"picked from the list",
+         [](TmyMsgDlg* d, QComboBox* list) {
+             list->setCurrentIndex(1);
+             QTest::mouseClick(d->FirstButton(), Qt::LeftButton);
+         },
+         "Leveranciers"},
+        {"a new name typed, Enter",
+         [](TmyMsgDlg* d, QComboBox*) {
+             d->EditBox()->clear();
+             QTest::keyClicks(d->EditBox(), "Zomer 2026");
+             QTest::keyClick(d->EditBox(), Qt::Key_Return);
+         },
+         "Zomer 2026"},
+        {"the offered text kept", [](TmyMsgDlg* d, QComboBox*) { QTest::mouseClick(d->FirstButton(), Qt::LeftButton); },
+         "Oud"},
+        {"cancelled", [](TmyMsgDlg* d, QComboBox*) { QTest::mouseClick(d->SecondButton(), Qt::LeftButton); }, ""},
+    };
+    for (const Case& c : cases) {
+        QStringList shown;
+        QString startText;
+        WhenModal([&](QWidget* w) {
+            TmyMsgDlg* d = AsMsgDlg(w);
+            auto* list = d->findChild<QComboBox*>(QStringLiteral("cbChoices"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->lineEdit(), d->EditBox()); // the edit box's rules go on
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->itemText(i);
+            startText = d->EditBox()->text();
+            c.act(d, list);
+        });
+        EXPECT_EQ(AskChoice("Naam voor lijst:", names, "Oud"), c.expected) << c.what;
+        EXPECT_EQ(shown, names) << c.what;
+        EXPECT_EQ(startText, "Oud") << c.what;
+    }
+
+    // A plain name question afterwards offers no list.
+    bool listed = true;
+    WhenModal([&](QWidget* w) {
+        listed = w->findChild<QComboBox*>() != nullptr;
+        QTest::mouseClick(AsMsgDlg(w)->FirstButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(AskText("Naam voor lijst:", {}, "Nieuw"), "Nieuw");
+    EXPECT_FALSE(listed);
+}
+
+TEST(AskChoice, AHookSeesTheOfferedNamesOfThatQuestionOnly)
+{
+    QList<QStringList> offered;
+    SetMessageHook([&](const MessageRequest& r) {
+        offered << OfferedChoices(r);
+        return MessageAnswer{AskFirst, "Prospects", false};
+    });
+    EXPECT_EQ(AskChoice("Naam voor lijst:", {"Klanten", "Prospects"}), "Prospects");
+    EXPECT_EQ(AskText("Naam voor lijst:"), "Prospects");
+    ShowNotice("Bewaard");
+    SetMessageHook({});
+    EXPECT_EQ(offered, (QList<QStringList>{{"Klanten", "Prospects"}, {}, {}}));
+}

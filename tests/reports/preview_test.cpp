@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
@@ -326,4 +328,97 @@ TEST(Preview, MailingADocumentSavesItsPagesAsTheSettingSaysAndHandsTheFirstOver)
     TMyPreview unmailable(request);
     EXPECT_FALSE(unmailable.Action(QStringLiteral("actEmail"))->isVisible());
     SetProgramFolder(QString());
+}
+
+namespace {
+
+// A one-page design with a title in large bold letters across the top.
+ReportPreviewRequest TitledPage(int width, int height, PageOrientation orientation, const QString& snapshotFile)
+{
+    ReportTemplate report = PlainReport(height);
+    report.page.width = width;
+    report.page.orientation = orientation;
+    ReportElement title = MakeElement(ElementKind::Text, QStringLiteral("KLANTENLIJST"), {0, 0, 360, 60});
+    title.font.pointSize = 36;
+    title.font.bold = true;
+    report.bands.append(MakeBand(BandKind::Title, 80, {title}));
+    ReportPreviewRequest request;
+    request.document = std::make_shared<const ReportDocument>(
+        LayoutReport(std::make_shared<const ReportTemplate>(report), ExpressionContext{}, {}));
+    request.title = QStringLiteral("Klantenlijst");
+    request.snapshotFile = snapshotFile;
+    return request;
+}
+
+int DarkPixels(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 160;
+    }
+    return dark;
+}
+
+} // namespace
+
+TEST(Preview, SnapshotSavesTheFirstPageWithItsLongerSideAt220Pixels)
+{
+    TestFolder folder;
+    const struct
+    {
+        int width;
+        int height;
+        PageOrientation orientation;
+        QSize expected; // within a pixel on the shorter side
+    } pages[] = {
+        {794, 1123, PageOrientation::Portrait, {156, 220}},
+        {794, 1123, PageOrientation::Landscape, {220, 156}},
+        {400, 1200, PageOrientation::Portrait, {73, 220}},
+    };
+    for (const auto& page : pages) {
+        const QString file = folder.file(QStringLiteral("Klanten.bmp"));
+        TMyPreview preview(TitledPage(page.width, page.height, page.orientation, file));
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        ASSERT_TRUE(preview.Action(QStringLiteral("actSnapshot"))->isVisible());
+        ClickButton(preview, QStringLiteral("actSnapshot"));
+        QImageReader reader(file);
+        EXPECT_EQ(reader.format(), QByteArray("bmp"));
+        const QImage saved = reader.read();
+        ASSERT_FALSE(saved.isNull()) << page.width << "x" << page.height;
+        EXPECT_EQ(std::max(saved.width(), saved.height()), 220);
+        EXPECT_LE(std::abs(saved.width() - page.expected.width()), 1) << saved.width();
+        EXPECT_LE(std::abs(saved.height() - page.expected.height()), 1) << saved.height();
+        // The title is there, and the whole page is shrunk: below the title band all is white.
+        EXPECT_GT(DarkPixels(saved), 20);
+        const int printedHeight = page.orientation == PageOrientation::Landscape ? page.width : page.height;
+        const int belowTitle = int(std::ceil((10 + 80) * saved.height() / double(printedHeight))) + 1;
+        EXPECT_EQ(DarkPixels(saved.copy(0, belowTitle, saved.width(), saved.height() - belowTitle)), 0);
+        QFile::remove(file);
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty()); // no temporary file left
+}
+
+TEST(Preview, SnapshotIsOfferedOnlyWithAFileAndAFailedWriteNamesIt)
+{
+    int realPrints = 0;
+    TMyPreview ordinary(TenCustomers(&realPrints));
+    EXPECT_FALSE(ordinary.Action(QStringLiteral("actSnapshot"))->isVisible());
+    EXPECT_FALSE(ordinary.SaveSnapshot());
+
+    TestFolder folder;
+    const QString file = folder.file(QStringLiteral("geen/map/Klanten.bmp"));
+    TMyPreview preview(TitledPage(794, 1123, PageOrientation::Portrait, file));
+    QStringList said;
+    SetMessageHook([&said](const MessageRequest& request) {
+        said.append(request.text);
+        return MessageAnswer{};
+    });
+    EXPECT_FALSE(preview.SaveSnapshot());
+    SetMessageHook({});
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(file))) << said.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(realPrints, 0);
 }

@@ -11,7 +11,9 @@
 #include "data/administration.h"
 #include "data/dm.h"
 #include "data/engine/table.h"
+#include "foundation/askchoice.h"
 #include "foundation/homefolder.h"
+#include "foundation/records.h"
 #include "foundation/messages.h"
 #include "foundation/textfile.h"
 #include "foundation/textutil.h"
@@ -49,6 +51,8 @@ protected:
     {
         SetMessageHook([this](const MessageRequest& request) {
             messages << request.text;
+            if (request.asksText)
+                offered = OfferedChoices(request);
             MessageAnswer answer;
             answer.result = request.asksText ? AskFirst : askAnswer;
             answer.text = request.asksText ? typedName : QString();
@@ -108,6 +112,7 @@ protected:
     QStringList messages;
     int askAnswer = AskFirst;
     QString typedName;
+    QStringList offered; // by the last name question
     QString chosen;
 };
 
@@ -255,6 +260,58 @@ TEST_F(ReportDesignerTest, BadNamesAndTakenNamesAreRefusedBeforeAnythingIsWritte
     askAnswer = AskFirst;
     EXPECT_TRUE(designer->SaveAs());
     EXPECT_EQ(LoadDesignedTemplate(1, QStringLiteral("Bestaand")).report.bands.first().elements.first().text,
+              QStringLiteral("Profielen.company"));
+}
+
+TEST_F(ReportDesignerTest, OpslaanAlsOffersTheKindsIndexNamesAndAsksBeforeOverwriting)
+{
+    const auto namesOf = [](int kind) {
+        QStringList names;
+        for (const QString& record : ReadTemplateIndex(kind))
+            names << FieldOf(record, 1);
+        return names;
+    };
+    for (const char* name : {"Eerste", "Tweede"}) {
+        designer->ShowDesigner();
+        FieldAction(QStringLiteral("ComName"))->trigger();
+        ClickAt(0, QPoint(0, 0));
+        typedName = QString::fromLatin1(name);
+        ASSERT_TRUE(designer->SaveAs()) << name;
+    }
+    ASSERT_TRUE(namesOf(1).contains(QStringLiteral("Eerste")));
+    ASSERT_TRUE(namesOf(1).contains(QStringLiteral("Tweede")));
+
+    // A label's names are those of the labels' index, not the lists'.
+    ReportTemplate label = designer->Design()->Template();
+    label.labels.rows = 8;
+    label.labels.columns = 3;
+    for (const char* name : {"Adresetiket", "Klein etiket"}) {
+        const QStringList labels = namesOf(2);
+        designer->StartDesign(DesignTarget{2, QString(), 1, 8, 3}, label);
+        typedName = QString::fromLatin1(name);
+        ASSERT_TRUE(designer->SaveAs());
+        EXPECT_EQ(offered, labels);
+    }
+    EXPECT_TRUE(offered.contains(QStringLiteral("Adresetiket")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("Eerste")));
+
+    // A list picks an offered name: the lists' names, and the question before overwriting.
+    designer->ShowDesigner();
+    FieldAction(QStringLiteral("Profielen.company"))->trigger();
+    ClickAt(0, QPoint(0, 0));
+    typedName = QStringLiteral("Eerste");
+    messages.clear();
+    askAnswer = AskSecond;
+    EXPECT_FALSE(designer->SaveAs());
+    EXPECT_EQ(offered, namesOf(1));
+    EXPECT_FALSE(offered.contains(QStringLiteral("Adresetiket")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Er bestaat al een lijst Eerste. Overschrijven?")))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(LoadDesignedTemplate(1, QStringLiteral("Eerste")).report.bands.first().elements.first().text,
+              QStringLiteral("ComName"));
+    askAnswer = AskFirst;
+    ASSERT_TRUE(designer->SaveAs());
+    EXPECT_EQ(LoadDesignedTemplate(1, QStringLiteral("Eerste")).report.bands.first().elements.first().text,
               QStringLiteral("Profielen.company"));
 }
 

@@ -7,9 +7,11 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "data/dm.h"
+#include "reports/templatestore.h"
 #include "reports/windows/designcanvas.h"
 #include "reports/windows/mypreview.h"
 #include "reports/windows/printcommands.h"
@@ -180,4 +182,45 @@ TEST_F(MainWindowReportDesignerTest, AfdrukkenPrintsTheDesignAsItIsOnScreen)
     EXPECT_TRUE(printed.contains(QStringLiteral("Vandenberghe"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Afgedrukt ontwerp"))) << printed.toStdString();
     EXPECT_TRUE(designer->Design()->IsModified());
+}
+
+TEST_F(MainWindowReportDesignerTest, SnapshotOfASavedTemplateIsThePictureTheSelectorShows)
+{
+    MakeAdministration();
+    ShowStartedWindow();
+    window->SwitchModule(3);
+    TReportDesignerForm* designer = Designer();
+    ASSERT_TRUE(designer);
+    const QString file = TemplateSnapshotFileOf(1, QStringLiteral("Contactenlijst"));
+    ASSERT_FALSE(file.isEmpty());
+    QFile::remove(file);
+
+    // A saved template previewed from the designer: "Snapshot" saves its first page small.
+    ASSERT_TRUE(designer->OpenTemplate(1, QStringLiteral("Contactenlijst")));
+    designer->Action(QStringLiteral("actBekijken"))->trigger();
+    TMyPreview* preview = OpenPreview();
+    ASSERT_TRUE(preview);
+    QAction* snapshot = preview->Action(QStringLiteral("actSnapshot"));
+    ASSERT_TRUE(snapshot->isVisible());
+    QWidget* button = preview->findChild<QToolBar*>()->widgetForAction(snapshot);
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(TemplatePictureOf(1, QStringLiteral("Contactenlijst")), file);
+    const QImage picture(file);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(std::max(picture.width(), picture.height()), 220);
+    QImage blank(picture.size(), picture.format());
+    blank.fill(Qt::white);
+    EXPECT_NE(picture, blank); // the list's heading and rows are on it
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A new design has no template yet: no "Snapshot".
+    designer->ShowDesigner();
+    designer->Action(QStringLiteral("actBekijken"))->trigger();
+    preview = OpenPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(preview->Action(QStringLiteral("actSnapshot"))->isVisible());
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
