@@ -38,6 +38,8 @@ namespace {
 
 constexpr int kDbaseTextWidth = 254;
 constexpr int kParadoxTextWidth = 255;
+// Text files are written in blocks of this many bytes.
+constexpr qsizetype kTextBlock = 1 << 16;
 // The serial day number of 1 January of the year 0, where Paradox counts dates from.
 constexpr long kSdnOfYearZero = 1721425;
 
@@ -46,42 +48,30 @@ bool FitsWindows1252(const QString& text)
     return DecodeWindows1252(EncodeWindows1252(text)) == text;
 }
 
-// Windows-1252 is Latin-1 but for 0x80 to 0x9F: a line without those or wider characters
-// goes through Qt's fast Latin-1 conversion.
-QByteArray Windows1252Bytes(const QString& text)
-{
-    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
-    });
-    return latin1 ? text.toLatin1() : EncodeWindows1252(text);
-}
-
 bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
                const ExportOptions& options, const QString& path, ExportOutcome* outcome, QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return ExportFailure(error, CannotWriteExport(path, file.errorString()));
-    const bool utf8 = options.encoding == ExportEncoding::Utf8;
-    const auto encoded = [utf8](const QString& text) { return utf8 ? text.toUtf8() : Windows1252Bytes(text); };
     const TextExportLines lines(fields, options);
     QByteArray buffer;
-    if (utf8)
+    buffer.reserve(kTextBlock + (1 << 12));
+    if (options.encoding == ExportEncoding::Utf8)
         buffer += "\xEF\xBB\xBF";
     const QString header = lines.HeaderLine();
     if (!header.isEmpty())
-        buffer += encoded(header) + "\r\n";
+        buffer += lines.Encoded(header) + "\r\n";
     const auto flush = [&](QString* reason) {
         if (file.write(buffer) != buffer.size())
             return ExportFailure(reason, CannotWriteExport(path, file.errorString()));
-        buffer.clear();
+        buffer.resize(0);   // keeps the block's room
         return true;
     };
-    const bool written = EachExportRow(db, source, fields, outcome, [&](const QVariantList& values, QString* reason) {
-        buffer += encoded(lines.RecordLine(values));
+    const bool written = EachRawExportRow(db, source, fields, outcome, [&](std::span<const TRawValue> values, QString* reason) {
+        lines.AppendRecordBytes(values, &buffer);
         buffer += "\r\n";
-        return buffer.size() < (1 << 16) || flush(reason);
+        return buffer.size() < kTextBlock || flush(reason);
     }, error);
     if (!written || !flush(error)) {
         file.cancelWriting();

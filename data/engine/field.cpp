@@ -108,6 +108,23 @@ bool ParseBoolText(const QString& text, const QString& displayValues, bool* valu
     return false;
 }
 
+// The date of a stored "yyyy-MM-dd" (what follows is ignored). The common form, all digits,
+// is read directly: Qt's format parser costs more than a whole exported row.
+QDate StoredDate(QStringView text)
+{
+    const auto digit = [&](int at) { return text.at(at) >= u'0' && text.at(at) <= u'9'; };
+    const auto number = [&](int from, int to) {
+        int value = 0;
+        for (int at = from; at < to; ++at)
+            value = value * 10 + (text.at(at).unicode() - u'0');
+        return value;
+    };
+    if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-' && digit(0) && digit(1) && digit(2)
+        && digit(3) && digit(5) && digit(6) && digit(8) && digit(9))
+        return QDate(number(0, 4), number(5, 7), number(8, 10));
+    return QDate::fromString(text.left(10).toString(), QStringLiteral("yyyy-MM-dd"));
+}
+
 bool ParseTimeText(const QString& text, QTime* time)
 {
     const QString t = text.trimmed();
@@ -125,7 +142,7 @@ bool ParseDateText(const QString& text, QDate* date)
 {
     const QString t = text.trimmed();
     // The stored form first, so values read back convert without guessing.
-    QDate parsed = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    QDate parsed = StoredDate(t);
     if (!parsed.isValid()) {
         const QDateTime loose = ParseDateLoose(t);
         if (loose.isValid())
@@ -283,7 +300,7 @@ QVariant TField::TypedOf(const QVariant& stored) const
     case ftMoney:
         return stored.toDouble();
     case ftDate: {
-        const QDate date = QDate::fromString(stored.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate date = StoredDate(stored.toString());
         return date.isValid() ? QVariant(date) : QVariant();
     }
     case ftTime: {
