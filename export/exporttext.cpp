@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <type_traits>
+#include <cstring>
 
 namespace {
 
@@ -124,6 +124,11 @@ QByteArray Windows1252Bytes(const QString& text)
 
 } // namespace
 
+size_t qHash(const StoredKey& key, size_t seed) noexcept
+{
+    return qHashMulti(seed, key.words[0], key.words[1], key.words[2], key.kindAndSize);
+}
+
 QString WithBreakTags(QString text)
 {
     return BreaksTagged(std::move(text));
@@ -171,7 +176,6 @@ TextExportLines::TextExportLines(QList<ExportField> fields, const ExportOptions&
     }
     m_known.resize(m_converters.size());
     m_knownCells.resize(m_converters.size());
-    m_knownNumberCells.resize(m_converters.size());
     m_separator = SeparatorText(options.separator);
     m_qualifier = QualifierText(options.qualifier);
     m_utf8 = options.encoding == ExportEncoding::Utf8;
@@ -244,7 +248,12 @@ void TextExportLines::AppendCell(QString* line, const QString& text) const
 
 void TextExportLines::AppendRecordCell(QString* line, int field, const QVariant& value) const
 {
-    const QString text = BreaksTagged(FileText(field, value));
+    AppendRecordText(line, field, FileText(field, value));
+}
+
+void TextExportLines::AppendRecordText(QString* line, int field, const QString& fileText) const
+{
+    const QString text = BreaksTagged(fileText);
     if (m_options.format == ExportFormat::FixedWidth)
         AppendFitted(line, text, m_widths.at(field) + 1);
     else
@@ -263,23 +272,33 @@ QByteArray TextExportLines::EncodedCell(int field, const QVariant& value) const
     return Encoded(cell);
 }
 
-template <typename Key>
-const QByteArray& TextExportLines::KnownCell(QHash<Key, QByteArray>* known, const Key& stored, int field,
-                                             const TRawValue& value) const
+bool TextExportLines::AppendKnownCell(QByteArray* bytes, int field, const TRawValue& value) const
 {
-    const auto found = known->constFind(stored);
-    if (found != known->constEnd())
-        return found.value();
-    // A stored key may point into the statement: the kept one is a copy.
-    const QByteArray cell = EncodedCell(field, value.toVariant());
-    if (known->size() >= kMostKnownValues) {
-        m_lastCell = cell;
-        return m_lastCell;
+    StoredKey key;
+    if (value.kind == TRawValue::Integer) {
+        std::memcpy(key.words, &value.integer, sizeof value.integer);
+        key.kindAndSize = quint32(TRawValue::Integer) << 8;
+    } else if (value.kind == TRawValue::Text && value.bytes.size() <= qsizetype(sizeof key.words)) {
+        std::memcpy(key.words, value.bytes.data(), size_t(value.bytes.size()));
+        key.kindAndSize = quint32(TRawValue::Text) << 8 | quint32(value.bytes.size());
+    } else {
+        return false;
     }
-    Key kept = stored;
-    if constexpr (std::is_same_v<Key, QByteArray>)
-        kept.detach();
-    return known->insert(kept, cell).value();
+    QHash<StoredKey, QByteArray>& known = m_knownCells.at(size_t(field));
+    auto found = known.constFind(key);
+    if (found == known.constEnd()) {
+        // Straight to the conversion: the text cache of FileText would only repeat this one.
+        const QVariant stored = value.toVariant();
+        QString cell;
+        AppendRecordText(&cell, field, ConvertedText(*m_converters.at(field), stored));
+        if (known.size() >= kMostKnownValues) {
+            bytes->append(Encoded(cell));
+            return true;
+        }
+        found = known.insert(key, Encoded(cell));
+    }
+    bytes->append(found.value());
+    return true;
 }
 
 bool TextExportLines::AppendRawCell(QByteArray* bytes, int field, const TRawValue& value) const
@@ -326,14 +345,7 @@ bool TextExportLines::AppendRawCell(QByteArray* bytes, int field, const TRawValu
     case ftDate:
     case ftTime:
     case ftBoolean:
-        if (value.kind == TRawValue::Text)
-            bytes->append(KnownCell(&m_knownCells.at(size_t(field)),
-                                    QByteArray::fromRawData(value.bytes.data(), value.bytes.size()), field, value));
-        else if (value.kind == TRawValue::Integer)
-            bytes->append(KnownCell(&m_knownNumberCells.at(size_t(field)), value.integer, field, value));
-        else
-            return false;
-        return true;
+        return AppendKnownCell(bytes, field, value);
     default:
         return false;
     }

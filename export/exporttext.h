@@ -21,6 +21,16 @@ struct TRawValue;
 // caption.
 int FixedWidthOf(const ExportField& field);
 
+// A short stored value as a hash key that costs no allocation: its kind, size and bytes
+// (an integer's 8, a text's up to 24).
+struct StoredKey
+{
+    quint64 words[3] = {0, 0, 0};
+    quint32 kindAndSize = 0;
+    bool operator==(const StoredKey& other) const = default;
+};
+size_t qHash(const StoredKey& key, size_t seed = 0) noexcept;
+
 // The lines of a text export for the checked fields in their order; values come in stored
 // form (as the engine reads them), one per field.
 class TextExportLines
@@ -57,10 +67,11 @@ private:
     void AppendRecordCell(QString* line, int field, const QVariant& value) const;
     // The cell straight from the value's bytes; false when it needs the conversions.
     bool AppendRawCell(QByteArray* bytes, int field, const TRawValue& value) const;
-    // The encoded cell of a stored date, time or yes/no value, converted the first time.
-    template <typename Key>
-    const QByteArray& KnownCell(QHash<Key, QByteArray>* known, const Key& stored, int field,
-                                const TRawValue& value) const;
+    // The encoded cell of a stored date, time or yes/no value, converted the first time;
+    // false when the value can't be a key.
+    bool AppendKnownCell(QByteArray* bytes, int field, const TRawValue& value) const;
+    // A file text's cell in a record line.
+    void AppendRecordText(QString* line, int field, const QString& text) const;
     // The value's cell through the conversions, in the file's encoding.
     QByteArray EncodedCell(int field, const QVariant& value) const;
     QString Fixed(int field, const QString& text) const;
@@ -71,10 +82,7 @@ private:
     // repeat, and reading and formatting a date costs more than looking it up.
     mutable std::vector<QHash<QString, QString>> m_known;
     // The same for the byte lines: each stored date, time and yes/no value's encoded cell.
-    mutable std::vector<QHash<QByteArray, QByteArray>> m_knownCells;
-    mutable std::vector<QHash<qint64, QByteArray>> m_knownNumberCells;
-    // A cell converted when its field knows enough values.
-    mutable QByteArray m_lastCell;
+    mutable std::vector<QHash<StoredKey, QByteArray>> m_knownCells;
     // Each field's cell for a null value, encoded.
     std::vector<QByteArray> m_nullCells;
     QList<int> m_widths;

@@ -184,7 +184,7 @@ TEST(TextExportLinesTest, LinesFromStoredBytesAreTheEncodedRecordLines)
          RawReal(3.7), RawText("1.5"), RawText("n/a"), RawText("garbage"), RawInteger(8), RawInteger(1)},
         {RawInteger(42), RawReal(0.1), RawInteger(1234567890123LL), RawReal(-0.005), RawReal(1e20),
          RawInteger(20240101), RawText("23:59:59"), RawInteger(0)},
-        {RawText(invalidUtf8), blob, RawInteger(0), RawReal(0), RawReal(-2.5), RawText("1999-12-31"),
+        {RawText(invalidUtf8), blob, RawInteger(0), RawReal(0), RawReal(-2.5), RawText("1999-12-31 23:59:59.999+01:00"),
          RawText(""), RawText("false")},
         {RawText("\xC3\xA9t\xC3\xA9"), RawText("\xC3\xA9"), TRawValue(), TRawValue(), TRawValue(),
          RawText("2024-02-29"), RawText("08:30:00"), RawText("TRUE")},
