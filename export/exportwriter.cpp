@@ -256,26 +256,44 @@ bool PutParadoxValue(pxdoc_t* px, const ExportField& field, const TField& conver
     }
 }
 
-// Points pxlib's table stream straight at the paged file, past stdio: pxlib seeks, asks the
+// pxlib's table stream: straight to the paged file, past stdio, since pxlib seeks, asks the
 // position and reads back around every record, which through a stream costs more than the
-// record itself. The stream must be flushed first; the FILE stays open for closing.
-void WriteParadoxThrough(pxdoc_t* px, PagedFile* file)
+// record itself. pxlib also writes the whole table header again after every record, field by
+// field; while heldHeader is set those writes are passed over, and the header is written once
+// when the rows are in.
+struct ParadoxStream
+{
+    PagedFile* file = nullptr;
+    bool heldHeader = false;
+    off64_t headerSize = 0;
+};
+
+// The stream must be flushed first; the FILE stays open for closing.
+void WriteParadoxThrough(pxdoc_t* px, ParadoxStream* target)
 {
     pxstream_t* stream = px->px_stream;
-    stream->s.stream = file;
+    target->headerSize = px->px_head->px_headersize;
+    stream->s.stream = target;
     stream->read = [](pxdoc_t*, pxstream_t* s, size_t count, void* buffer) -> size_t {
-        const ssize_t read = static_cast<PagedFile*>(s->s.stream)->Read(static_cast<char*>(buffer), count);
+        const ssize_t read = static_cast<ParadoxStream*>(s->s.stream)->file->Read(static_cast<char*>(buffer), count);
         return read < 0 ? 0 : size_t(read);
     };
     stream->write = [](pxdoc_t*, pxstream_t* s, size_t count, void* buffer) -> size_t {
-        const ssize_t written = static_cast<PagedFile*>(s->s.stream)->Write(static_cast<const char*>(buffer), count);
+        const ParadoxStream& target = *static_cast<ParadoxStream*>(s->s.stream);
+        if (target.heldHeader && target.file->Position() + off64_t(count) <= target.headerSize) {
+            off64_t past = off64_t(count);
+            return target.file->Seek(&past, SEEK_CUR) == 0 ? count : 0;
+        }
+        const ssize_t written = target.file->Write(static_cast<const char*>(buffer), count);
         return written < 0 ? 0 : size_t(written);
     };
     stream->seek = [](pxdoc_t*, pxstream_t* s, long offset, int whence) {
         off64_t position = offset;
-        return static_cast<PagedFile*>(s->s.stream)->Seek(&position, whence);
+        return static_cast<ParadoxStream*>(s->s.stream)->file->Seek(&position, whence);
     };
-    stream->tell = [](pxdoc_t*, pxstream_t* s) { return long(static_cast<PagedFile*>(s->s.stream)->Position()); };
+    stream->tell = [](pxdoc_t*, pxstream_t* s) {
+        return long(static_cast<ParadoxStream*>(s->s.stream)->file->Position());
+    };
 }
 
 // Paradox field names: at most 25 characters, unique (case ignored).
@@ -334,14 +352,15 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
         QFile::remove(temporaryMemos);
         return ExportFailure(error, reason);
     };
-    PagedFile* paged = nullptr;
-    stream = OpenPagedFile(temporary, &paged);
+    ParadoxStream target;
+    stream = OpenPagedFile(temporary, &target.file);
     if (!stream)
         return abandon(CannotWriteExport(path, QString::fromLocal8Bit(std::strerror(errno))));
     if (PX_create_fp(px, columns, int(fields.size()), stream, pxfFileTypNonIndexDB) < 0 || std::fflush(stream) != 0)
         return abandon(CannotWriteExport(path, QString()));
-    WriteParadoxThrough(px, paged);
-    PX_set_tablename(px, QFile::encodeName(QFileInfo(path).completeBaseName()).constData());
+    WriteParadoxThrough(px, &target);
+    const QByteArray tableName = QFile::encodeName(QFileInfo(path).completeBaseName());
+    PX_set_tablename(px, tableName.constData());
     PX_set_value(px, "codepage", 1252);
     if (hasMemo && PX_set_blob_file(px, QFile::encodeName(temporaryMemos).constData()) < 0)
         return abandon(CannotWriteExport(memos, QString()));
@@ -363,8 +382,13 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
         return PX_put_record(px, record.data()) >= 0 || ExportFailure(reason, CannotWriteExport(path, QString()));
     };
     QString reason;
+    target.heldHeader = true;
     if (!EachExportRow(db, source, fields, outcome, put, &reason))
         return abandon(reason);
+    // Setting the name writes the header as it now stands.
+    target.heldHeader = false;
+    if (PX_set_tablename(px, tableName.constData()) < 0)
+        return abandon(CannotWriteExport(path, QString()));
     if (!finish()) {
         QFile::remove(temporary);
         QFile::remove(temporaryMemos);
