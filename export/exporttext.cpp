@@ -106,11 +106,6 @@ void AppendFitted(Text* line, const Text& text, qsizetype width)
         line->resize(line->size() + width - text.size(), Chars<Text>::of(' '));
 }
 
-bool IsAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Windows-1252 is Latin-1 but for 0x80 to 0x9F: a text without those or wider characters
 // goes through Qt's fast Latin-1 conversion.
 QByteArray Windows1252Bytes(const QString& text)
@@ -330,8 +325,7 @@ bool TextExportLines::AppendRawCell(QByteArray* bytes, int field, const TRawValu
             return true;
         }
         // A fixed width counts characters: only there, and in Windows-1252, must each be one byte.
-        if (value.kind != TRawValue::Text
-            || !(m_utf8 && !fixed ? value.bytes.isValidUtf8() : IsAscii(value.bytes)))
+        if (value.kind != TRawValue::Text || !(m_utf8 && !fixed ? value.bytes.isValidUtf8() : value.isAsciiText()))
             return false;
         appendText(QByteArray::fromRawData(value.bytes.data(), value.bytes.size()));
         return true;

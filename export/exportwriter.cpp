@@ -256,6 +256,34 @@ bool PutParadoxValue(pxdoc_t* px, const ExportField& field, const TField& conver
     }
 }
 
+// The same from the value as the database holds it: numbers and ASCII texts go in without
+// a conversion, other values as above.
+bool PutParadoxRaw(pxdoc_t* px, const ExportField& field, const TField& converter, const TRawValue& stored, char* place)
+{
+    const ParadoxColumn column = ParadoxColumnOf(field);
+    const bool number = column.type == pxfNumber || column.type == pxfCurrency;
+    if (stored.kind == TRawValue::Null)
+        return true;
+    if (stored.kind == TRawValue::Integer && column.type == pxfLong) {
+        PX_put_data_long(px, place, column.length, int(stored.integer));
+        return true;
+    }
+    if ((stored.kind == TRawValue::Integer || stored.kind == TRawValue::Real) && number) {
+        PX_put_data_double(px, place, column.length, stored.kind == TRawValue::Real ? stored.real : double(stored.integer));
+        return true;
+    }
+    if (column.type == pxfAlpha && field.dataType == ftText && stored.isAsciiText()) {
+        char text[kParadoxTextWidth + 1];
+        const qsizetype length = std::min<qsizetype>(stored.bytes.size(), column.length);
+        std::memcpy(text, stored.bytes.data(), size_t(length));
+        text[length] = '\0';
+        if (length > 0)
+            PX_put_data_alpha(px, place, column.length, text);
+        return true;
+    }
+    return PutParadoxValue(px, field, converter, stored.toVariant(), place);
+}
+
 // pxlib's table stream: straight to the paged file, past stdio, since pxlib seeks, asks the
 // position and reads back around every record, which through a stream costs more than the
 // record itself. pxlib also writes the whole table header again after every record, field by
@@ -373,17 +401,17 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
         recordSize += ParadoxColumnOf(fields.at(i)).length;
     }
     QByteArray record(std::max(recordSize, PX_get_recordsize(px)), '\0');
-    const auto put = [&](const QVariantList& row, QString* reason) {
+    const auto put = [&](std::span<const TRawValue> row, QString* reason) {
         record.fill('\0');
         for (int i = 0; i < fields.size(); ++i) {
-            if (!PutParadoxValue(px, fields.at(i), *converters.at(size_t(i)), row.value(i), record.data() + offsets.at(size_t(i))))
+            if (!PutParadoxRaw(px, fields.at(i), *converters.at(size_t(i)), row[size_t(i)], record.data() + offsets.at(size_t(i))))
                 return ExportFailure(reason, CannotWriteExport(memos, QString()));
         }
         return PX_put_record(px, record.data()) >= 0 || ExportFailure(reason, CannotWriteExport(path, QString()));
     };
     QString reason;
     target.heldHeader = true;
-    if (!EachExportRow(db, source, fields, outcome, put, &reason))
+    if (!EachRawExportRow(db, source, fields, outcome, put, &reason))
         return abandon(reason);
     // Setting the name writes the header as it now stands.
     target.heldHeader = false;

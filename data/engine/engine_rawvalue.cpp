@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 QVariant TRawValue::toVariant() const
 {
     switch (kind) {
@@ -19,6 +21,12 @@ QVariant TRawValue::toVariant() const
         break;
     }
     return QVariant();
+}
+
+bool TRawValue::isAsciiText() const
+{
+    return kind == Text
+           && std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 TRawValue RawColumn(const TStatement& statement, int column)

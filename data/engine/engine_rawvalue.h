@@ -19,6 +19,8 @@ struct TRawValue
 
     // The value in the form the engine reads elsewhere (TStatement::column).
     QVariant toVariant() const;
+    // A text of ASCII characters only: its bytes are the same in every encoding a file takes.
+    bool isAsciiText() const;
 };
 
 // The column (from 0) of the statement's current row.

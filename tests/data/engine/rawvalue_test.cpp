@@ -14,18 +14,21 @@ TEST_F(EngineTest, RawValuesKeepEachStoredForm)
         QVariant stored;
         TRawValue::Kind kind;
         QByteArray bytes;   // Text and Blob
+        bool ascii = false;  // a text of ASCII characters only
     };
     const QString accents = QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e \U0001F370");
     const QByteArray blob("\x00\x01\xFF\xC3(", 5);
     const Case cases[] = {
         {"null", QVariant(), TRawValue::Null, {}},
-        {"empty text", QVariant(QString(QLatin1String(""))), TRawValue::Text, QByteArray()},
-        {"ascii text", QVariant(QStringLiteral("Jansen, \"Piet\"")), TRawValue::Text, QByteArray("Jansen, \"Piet\"")},
+        {"empty text", QVariant(QString(QLatin1String(""))), TRawValue::Text, QByteArray(), true},
+        {"ascii text", QVariant(QStringLiteral("Jansen, \"Piet\"")), TRawValue::Text, QByteArray("Jansen, \"Piet\""), true},
         {"accents and emoji", QVariant(accents), TRawValue::Text, accents.toUtf8()},
         {"zero", QVariant(qint64(0)), TRawValue::Integer, {}},
         {"large negative", QVariant(qint64(-9007199254740993LL)), TRawValue::Integer, {}},
         {"real", QVariant(-1234.5625), TRawValue::Real, {}},
+        {"ascii digits", QVariant(QStringLiteral("0123")), TRawValue::Text, QByteArray("0123"), true},
         {"blob", QVariant(blob), TRawValue::Blob, blob},
+        {"ascii blob", QVariant(QByteArray("abc")), TRawValue::Blob, QByteArray("abc")},
         {"empty blob", QVariant(QByteArray("", 0)), TRawValue::Blob, QByteArray()},
     };
     for (const Case& c : cases)
@@ -44,6 +47,7 @@ TEST_F(EngineTest, RawValuesKeepEachStoredForm)
             EXPECT_EQ(raw.integer, c.stored.toLongLong());
         if (c.kind == TRawValue::Real)
             EXPECT_EQ(raw.real, c.stored.toDouble());
+        EXPECT_EQ(raw.isAsciiText(), c.ascii);
         EXPECT_EQ(raw.toVariant(), expected);
         EXPECT_EQ(raw.toVariant().metaType(), expected.metaType());
     }
