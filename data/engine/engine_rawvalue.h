@@ -15,7 +15,7 @@ struct TRawValue
     Kind kind = Null;
     qint64 integer = 0;    // Integer
     double real = 0;       // Real
-    QByteArrayView bytes;  // Text: its UTF-8 bytes; Blob: its bytes
+    QByteArrayView bytes;  // Text: its UTF-8 bytes, a NUL after them; Blob: its bytes
 
     // The value in the form the engine reads elsewhere (TStatement::column).
     QVariant toVariant() const;

@@ -359,9 +359,10 @@ QString TField::DisplayTextOf(const QVariant& stored) const
     if (IsFloatType(m_dataType) || IsIntegerType(m_dataType))
         return FormatNumber(m_displayFormat, typed.toDouble());
     if (m_dataType == ftDate)
-        return FormatDateTimePattern(m_displayFormat, QDateTime(typed.toDate(), QTime(0, 0)));
+        // The pattern reads only the date and the clock: no time zone to look up.
+        return FormatDateTimePattern(m_displayFormat, QDateTime(typed.toDate(), QTime(0, 0), Qt::UTC));
     if (m_dataType == ftTime)
-        return FormatDateTimePattern(m_displayFormat, QDateTime(QDate(1899, 12, 30), typed.toTime()));
+        return FormatDateTimePattern(m_displayFormat, QDateTime(QDate(1899, 12, 30), typed.toTime(), Qt::UTC));
     return TextOf(stored);
 }
 
@@ -569,7 +570,7 @@ QString FormatDateTimePattern(const QString& pattern, const QDateTime& value)
         while (i + run < pattern.size() && pattern.at(i + run).toLower() == c.toLower())
             ++run;
         const QChar k = c.toLower();
-        auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+        auto two = [](int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
         if (k == QLatin1Char('d')) {
             if (run == 1) out += QString::number(date.day());
             else if (run == 2) out += two(date.day());

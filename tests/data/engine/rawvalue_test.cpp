@@ -43,6 +43,10 @@ TEST_F(EngineTest, RawValuesKeepEachStoredForm)
         EXPECT_EQ(raw.kind, c.kind) << statement.column(1).toString().toStdString();
         if (c.kind == TRawValue::Text || c.kind == TRawValue::Blob)
             EXPECT_EQ(raw.bytes.toByteArray(), c.bytes);
+        if (c.kind == TRawValue::Text) {
+            ASSERT_NE(raw.bytes.data(), nullptr);
+            EXPECT_EQ(raw.bytes.data()[raw.bytes.size()], '\0');
+        }
         if (c.kind == TRawValue::Integer)
             EXPECT_EQ(raw.integer, c.stored.toLongLong());
         if (c.kind == TRawValue::Real)
