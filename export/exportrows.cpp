@@ -52,38 +52,85 @@ bool ExportRows::ok(QString* error) const
 
 bool ExportRows::next(QVariantList* values, QVariant* key)
 {
-    if (!m_statement->nextRow())
+    if (!step())
         return false;
-    values->clear();
-    for (int column : m_columns)
-        values->append(column >= 0 ? m_statement->column(column) : QVariant());
+    this->values(values);
     if (key)
-        *key = m_key >= 0 ? m_statement->column(m_key) : QVariant();
+        *key = this->key();
     return true;
 }
 
-bool EachExportRow(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
-                   ExportOutcome* outcome,
-                   const std::function<bool(const QVariantList& values, QString* error)>& write, QString* error)
+bool ExportRows::step()
+{
+    return m_statement->nextRow();
+}
+
+void ExportRows::values(QVariantList* values) const
+{
+    values->clear();
+    for (int column : m_columns)
+        values->append(column >= 0 ? m_statement->column(column) : QVariant());
+}
+
+void ExportRows::rawValues(std::vector<TRawValue>* values) const
+{
+    values->resize(size_t(m_columns.size()));
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        (*values)[size_t(i)] = m_columns.at(i) >= 0 ? RawColumn(*m_statement, m_columns.at(i)) : TRawValue();
+}
+
+QVariant ExportRows::key() const
+{
+    return m_key >= 0 ? m_statement->column(m_key) : QVariant();
+}
+
+namespace {
+
+// Each row handed to write as it is read.
+bool EachRow(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields, ExportOutcome* outcome,
+             const std::function<bool(const ExportRows& rows, QString* error)>& write, QString* error)
 {
     ProgressRun progress(NL("Exporteren"), RowCount(db, source));
     ExportRows rows(db, source, fields);
     if (!rows.ok(error))
         return false;
-    QVariantList values;
-    QVariant key;
-    while (rows.next(&values, &key)) {
-        if (!write(values, error))
+    while (rows.step()) {
+        if (!write(rows, error))
             return false;
         ++outcome->rows;
         if (!source.keyColumn.isEmpty())
-            outcome->keys.append(key);
+            outcome->keys.append(rows.key());
         if (outcome->rows % kProgressEvery == 0 && !progress.SetPosition(int(outcome->rows))) {
             outcome->stopped = true;
             return ExportFailure(error, QString());
         }
     }
     return rows.ok(error);
+}
+
+} // namespace
+
+bool EachExportRow(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
+                   ExportOutcome* outcome,
+                   const std::function<bool(const QVariantList& values, QString* error)>& write, QString* error)
+{
+    QVariantList values;
+    return EachRow(db, source, fields, outcome, [&](const ExportRows& rows, QString* reason) {
+        rows.values(&values);
+        return write(values, reason);
+    }, error);
+}
+
+bool EachRawExportRow(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
+                      ExportOutcome* outcome,
+                      const std::function<bool(std::span<const TRawValue> values, QString* error)>& write,
+                      QString* error)
+{
+    std::vector<TRawValue> values;
+    return EachRow(db, source, fields, outcome, [&](const ExportRows& rows, QString* reason) {
+        rows.rawValues(&values);
+        return write(values, reason);
+    }, error);
 }
 
 bool ExportFailure(QString* error, const QString& reason)

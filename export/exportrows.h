@@ -4,6 +4,7 @@
 #include "export/exportwriter.h"
 
 #include "data/engine/connection.h"
+#include "data/engine/engine_rawvalue.h"
 #include "data/engine/engine_statement.h"
 
 #include <QList>
@@ -12,6 +13,8 @@
 #include <QVariantList>
 
 #include <functional>
+#include <span>
+#include <vector>
 
 // What the writers share: the rows of the export query, the progress display around them,
 // and the temporary file that is renamed once complete.
@@ -25,6 +28,12 @@ public:
 
     bool ok(QString* error) const;
     bool next(QVariantList* values, QVariant* key);
+    // Steps to the next row; then values, rawValues and key read it.
+    bool step();
+    void values(QVariantList* values) const;
+    // The values as the database holds them, valid until the next step.
+    void rawValues(std::vector<TRawValue>* values) const;
+    QVariant key() const;
 
 private:
     TStatementCache::Lease m_statement;
@@ -37,6 +46,12 @@ private:
 bool EachExportRow(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
                    ExportOutcome* outcome,
                    const std::function<bool(const QVariantList& values, QString* error)>& write, QString* error);
+// The same with the values as the database holds them, for writers that turn them straight
+// into bytes.
+bool EachRawExportRow(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
+                      ExportOutcome* outcome,
+                      const std::function<bool(std::span<const TRawValue> values, QString* error)>& write,
+                      QString* error);
 
 bool ExportFailure(QString* error, const QString& reason);
 // "The file can't be written" with the file's name and the reason.

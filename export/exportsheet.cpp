@@ -177,6 +177,39 @@ struct SheetColumn
         }
     }
 
+    // The same from the value as the database holds it: numbers, yes/no and texts that need
+    // no change go in without a conversion, other values as above.
+    lxw_error WriteRaw(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TRawValue& stored) const
+    {
+        const int type = converter->DataType();
+        const bool number = type == ftSmallint || type == ftInteger || type == ftAutoInc || type == ftFloat || type == ftMoney;
+        switch (stored.kind) {
+        case TRawValue::Null:
+            return LXW_NO_ERROR;
+        case TRawValue::Integer:
+            if (number)
+                return worksheet_write_number(sheet, row, col, double(stored.integer), format);
+            if (type == ftBoolean)
+                return worksheet_write_boolean(sheet, row, col, stored.integer != 0 ? 1 : 0, format);
+            break;
+        case TRawValue::Real:
+            if (number)
+                return worksheet_write_number(sheet, row, col, stored.real, format);
+            break;
+        case TRawValue::Text:
+            // A text within the cell limit in bytes, without carriage returns, is its own cell.
+            if ((type == ftText || type == ftMemo) && stored.bytes.size() <= kSpreadsheetCellLimit
+                && !stored.bytes.contains('\r') && stored.bytes.isValidUtf8()) {
+                return stored.bytes.isEmpty() ? LXW_NO_ERROR
+                                              : worksheet_write_string(sheet, row, col, stored.bytes.data(), format);
+            }
+            break;
+        case TRawValue::Blob:
+            break;
+        }
+        return Write(sheet, row, col, stored.toVariant());
+    }
+
     lxw_error WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QString& text) const
     {
         if (text.isEmpty())
@@ -246,14 +279,14 @@ bool WriteSpreadsheet(TDatabase& db, const ExportSource& source, const QList<Exp
     }
     worksheet_freeze_panes(sheet, 1, 0);
     lxw_row_t row = 0;
-    const auto put = [&](const QVariantList& values, QString* reason) {
+    const auto put = [&](std::span<const TRawValue> values, QString* reason) {
         ++row;
         for (int i = 0; i < fields.size() && failure == LXW_NO_ERROR; ++i)
-            failure = columns.at(size_t(i)).Write(sheet, row, lxw_col_t(i), values.value(i));
+            failure = columns.at(size_t(i)).WriteRaw(sheet, row, lxw_col_t(i), values[size_t(i)]);
         return failure == LXW_NO_ERROR
                || ExportFailure(reason, CannotWriteExport(path, QString::fromUtf8(lxw_strerror(failure))));
     };
-    if (failure != LXW_NO_ERROR || !EachExportRow(db, source, fields, outcome, put, error)) {
+    if (failure != LXW_NO_ERROR || !EachRawExportRow(db, source, fields, outcome, put, error)) {
         if (failure != LXW_NO_ERROR && !outcome->stopped)
             ExportFailure(error, CannotWriteExport(path, QString::fromUtf8(lxw_strerror(failure))));
         // Nothing has reached the disk yet: the workbook is written only when closed.

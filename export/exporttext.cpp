@@ -1,9 +1,13 @@
 #include "export/exporttext.h"
 
+#include "data/engine/engine_rawvalue.h"
 #include "data/engine/field.h"
 #include "foundation/numbers.h"
+#include "foundation/textfile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -29,16 +33,100 @@ bool IsUnreadable(const QVariant& value)
     return !value.isValid() || value.isNull();
 }
 
+// The cell rules below build a line as text or as the file's bytes (UTF-8 or ASCII, where
+// every character they look at is a single byte and never part of a longer one).
+template <typename Text>
+struct Chars;
+
+template <>
+struct Chars<QString>
+{
+    static QChar of(char c) { return QLatin1Char(c); }
+    static QString text(const char* latin1) { return QString::fromLatin1(latin1); }
+};
+
+template <>
+struct Chars<QByteArray>
+{
+    static char of(char c) { return c; }
+    static QByteArray text(const char* latin1) { return QByteArray(latin1); }
+};
+
+// Every line break ("\r\n", "\n" or "\r") as "<br>".
+template <typename Text>
+Text BreaksTagged(Text text)
+{
+    using C = Chars<Text>;
+    if (!text.contains(C::of('\n')) && !text.contains(C::of('\r')))
+        return text;
+    text.replace(C::text("\r\n"), C::text("<br>"));
+    text.replace(C::of('\n'), C::text("<br>"));
+    text.replace(C::of('\r'), C::text("<br>"));
+    return text;
+}
+
+// A delimited cell; qualifier 0: none.
+template <typename Text>
+void AppendDelimited(Text* line, const Text& text, char separator, char qualifier)
+{
+    using C = Chars<Text>;
+    if (qualifier == 0 && separator == ' ' && text.contains(C::of(' '))) {
+        AppendDelimited(line, Text(text).replace(C::of(' '), C::of('_')), separator, qualifier);
+        return;
+    }
+    if (qualifier != 0) {
+        line->append(C::of(qualifier));
+        if (text.contains(C::of(qualifier)))
+            line->append(Text(text).replace(C::of(qualifier), Text(2, C::of(qualifier))));
+        else
+            line->append(text);
+        line->append(C::of(qualifier));
+        return;
+    }
+    // Without a qualifier a value holding the separator or a double quote would shift the
+    // columns: it is enclosed in double quotes, as RFC 4180 does.
+    if (text.contains(C::of(separator)) || text.contains(C::of('"'))) {
+        line->append(C::of('"'));
+        line->append(Text(text).replace(C::of('"'), C::text("\"\"")));
+        line->append(C::of('"'));
+        return;
+    }
+    line->append(text);
+}
+
+// A fixed-width cell: cut to its width or filled with blanks.
+template <typename Text>
+void AppendFitted(Text* line, const Text& text, qsizetype width)
+{
+    if (text.size() <= width)
+        line->append(text);
+    else
+        line->append(text.left(width));
+    if (text.size() < width)
+        line->resize(line->size() + width - text.size(), Chars<Text>::of(' '));
+}
+
+// Windows-1252 is Latin-1 but for 0x80 to 0x9F: a text without those or wider characters
+// goes through Qt's fast Latin-1 conversion.
+QByteArray Windows1252Bytes(const QString& text)
+{
+    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+    });
+    return latin1 ? text.toLatin1() : EncodeWindows1252(text);
+}
+
 } // namespace
+
+size_t qHash(const StoredKey& key, size_t seed) noexcept
+{
+    return qHashMulti(seed, key.words[0], key.words[1], key.words[2], key.kindAndSize);
+}
 
 QString WithBreakTags(QString text)
 {
-    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\n' || c == u'\r'; }))
-        return text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    text.replace(QLatin1Char('\r'), QLatin1String("<br>"));
-    return text;
+    return BreaksTagged(std::move(text));
 }
 
 int FixedWidthOf(const ExportField& field)
@@ -82,8 +170,12 @@ TextExportLines::TextExportLines(QList<ExportField> fields, const ExportOptions&
         m_widths.append(FixedWidthOf(field));
     }
     m_known.resize(m_converters.size());
+    m_knownCells.resize(m_converters.size());
     m_separator = SeparatorText(options.separator);
     m_qualifier = QualifierText(options.qualifier);
+    m_utf8 = options.encoding == ExportEncoding::Utf8;
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_nullCells.push_back(EncodedCell(i, QVariant()));
 }
 
 TextExportLines::~TextExportLines() = default;
@@ -146,29 +238,111 @@ QString TextExportLines::Cell(const QString& text) const
 
 void TextExportLines::AppendCell(QString* line, const QString& text) const
 {
-    // Separator and qualifier are single characters.
-    const QChar separator = m_separator.at(0);
-    if (m_qualifier.isEmpty() && separator == QLatin1Char(' ') && text.contains(separator)) {
-        AppendCell(line, QString(text).replace(QLatin1Char(' '), QLatin1Char('_')));
-        return;
+    AppendDelimited(line, text, m_separator.at(0).toLatin1(), m_qualifier.isEmpty() ? 0 : m_qualifier.at(0).toLatin1());
+}
+
+void TextExportLines::AppendRecordCell(QString* line, int field, const QVariant& value) const
+{
+    AppendRecordText(line, field, FileText(field, value));
+}
+
+void TextExportLines::AppendRecordText(QString* line, int field, const QString& fileText) const
+{
+    const QString text = BreaksTagged(fileText);
+    if (m_options.format == ExportFormat::FixedWidth)
+        AppendFitted(line, text, m_widths.at(field) + 1);
+    else
+        AppendCell(line, text);
+}
+
+QByteArray TextExportLines::Encoded(const QString& text) const
+{
+    return m_utf8 ? text.toUtf8() : Windows1252Bytes(text);
+}
+
+QByteArray TextExportLines::EncodedCell(int field, const QVariant& value) const
+{
+    QString cell;
+    AppendRecordCell(&cell, field, value);
+    return Encoded(cell);
+}
+
+bool TextExportLines::AppendKnownCell(QByteArray* bytes, int field, const TRawValue& value) const
+{
+    StoredKey key;
+    if (value.kind == TRawValue::Integer) {
+        std::memcpy(key.words, &value.integer, sizeof value.integer);
+        key.kindAndSize = quint32(TRawValue::Integer) << 8;
+    } else if (value.kind == TRawValue::Text && value.bytes.size() <= qsizetype(sizeof key.words)) {
+        std::memcpy(key.words, value.bytes.data(), size_t(value.bytes.size()));
+        key.kindAndSize = quint32(TRawValue::Text) << 8 | quint32(value.bytes.size());
+    } else {
+        return false;
     }
-    if (!m_qualifier.isEmpty()) {
-        const QChar qualifier = m_qualifier.at(0);
-        *line += qualifier;
-        if (text.contains(qualifier))
-            *line += QString(text).replace(qualifier, m_qualifier + m_qualifier);
+    QHash<StoredKey, QByteArray>& known = m_knownCells.at(size_t(field));
+    auto found = known.constFind(key);
+    if (found == known.constEnd()) {
+        // Straight to the conversion: the text cache of FileText would only repeat this one.
+        const QVariant stored = value.toVariant();
+        QString cell;
+        AppendRecordText(&cell, field, ConvertedText(*m_converters.at(field), stored));
+        if (known.size() >= kMostKnownValues) {
+            bytes->append(Encoded(cell));
+            return true;
+        }
+        found = known.insert(key, Encoded(cell));
+    }
+    bytes->append(found.value());
+    return true;
+}
+
+bool TextExportLines::AppendRawCell(QByteArray* bytes, int field, const TRawValue& value) const
+{
+    const bool fixed = m_options.format == ExportFormat::FixedWidth;
+    // The cell of a text whose bytes are already the file's.
+    const auto appendText = [&](const QByteArray& text) {
+        if (fixed)
+            AppendFitted(bytes, BreaksTagged(text), m_widths.at(field) + 1);
         else
-            *line += text;
-        *line += qualifier;
-        return;
+            AppendDelimited(bytes, BreaksTagged(text), m_separator.at(0).toLatin1(),
+                            m_qualifier.isEmpty() ? 0 : m_qualifier.at(0).toLatin1());
+    };
+    const auto appendNumber = [&](qint64 number) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        appendText(QByteArray::fromRawData(digits, end - digits));
+    };
+    if (value.kind == TRawValue::Null) {
+        bytes->append(m_nullCells.at(size_t(field)));
+        return true;
     }
-    // Without a qualifier a value holding the separator or a double quote would shift the
-    // columns: it is enclosed in double quotes, as RFC 4180 does.
-    if (text.contains(separator) || text.contains(QLatin1Char('"'))) {
-        *line += QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-        return;
+    const ExportField& exported = m_fields.at(field);
+    switch (exported.dataType) {
+    case ftText:
+    case ftMemo:
+        if (value.kind == TRawValue::Integer) {
+            appendNumber(value.integer);
+            return true;
+        }
+        // A fixed width counts characters: only there, and in Windows-1252, must each be one byte.
+        if (value.kind != TRawValue::Text || !(m_utf8 && !fixed ? value.bytes.isValidUtf8() : value.isAsciiText()))
+            return false;
+        appendText(QByteArray::fromRawData(value.bytes.data(), value.bytes.size()));
+        return true;
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+        if (value.kind != TRawValue::Integer || !exported.displayFormat.isEmpty())
+            return false;
+        appendNumber(value.integer);
+        return true;
+    case ftDate:
+    case ftTime:
+    case ftBoolean:
+        return AppendKnownCell(bytes, field, value);
+    default:
+        return false;
     }
-    *line += text;
 }
 
 QString TextExportLines::Fixed(int field, const QString& text) const
@@ -191,21 +365,24 @@ QString TextExportLines::RecordLine(const QVariantList& values) const
     QString line;
     line.reserve(m_lineCapacity);
     for (int i = 0; i < m_fields.size(); ++i) {
-        const QString text = FileText(i, values.value(i));
-        if (m_options.format == ExportFormat::FixedWidth) {
-            const QString fitted = WithBreakTags(text);
-            const qsizetype width = m_widths.at(i) + 1;
-            line += QStringView(fitted).left(width);
-            if (fitted.size() < width)
-                line.resize(line.size() + width - fitted.size(), QLatin1Char(' '));
-        } else {
-            if (i > 0)
-                line += m_separator;
-            AppendCell(&line, WithBreakTags(text));
-        }
+        if (i > 0 && m_options.format != ExportFormat::FixedWidth)
+            line += m_separator;
+        AppendRecordCell(&line, i, values.value(i));
     }
     m_lineCapacity = std::max(m_lineCapacity, line.size());
     return line;
+}
+
+void TextExportLines::AppendRecordBytes(std::span<const TRawValue> values, QByteArray* bytes) const
+{
+    const char separator = m_separator.at(0).toLatin1();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (i > 0 && m_options.format != ExportFormat::FixedWidth)
+            bytes->append(separator);
+        const TRawValue value = size_t(i) < values.size() ? values[size_t(i)] : TRawValue();
+        if (!AppendRawCell(bytes, i, value))
+            bytes->append(EncodedCell(i, value.toVariant()));
+    }
 }
 
 QString TextExportLines::Preview(const QVariantList& values) const

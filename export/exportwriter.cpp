@@ -38,6 +38,8 @@ namespace {
 
 constexpr int kDbaseTextWidth = 254;
 constexpr int kParadoxTextWidth = 255;
+// Text files are written in blocks of this many bytes.
+constexpr qsizetype kTextBlock = 1 << 16;
 // The serial day number of 1 January of the year 0, where Paradox counts dates from.
 constexpr long kSdnOfYearZero = 1721425;
 
@@ -46,42 +48,30 @@ bool FitsWindows1252(const QString& text)
     return DecodeWindows1252(EncodeWindows1252(text)) == text;
 }
 
-// Windows-1252 is Latin-1 but for 0x80 to 0x9F: a line without those or wider characters
-// goes through Qt's fast Latin-1 conversion.
-QByteArray Windows1252Bytes(const QString& text)
-{
-    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
-    });
-    return latin1 ? text.toLatin1() : EncodeWindows1252(text);
-}
-
 bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
                const ExportOptions& options, const QString& path, ExportOutcome* outcome, QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return ExportFailure(error, CannotWriteExport(path, file.errorString()));
-    const bool utf8 = options.encoding == ExportEncoding::Utf8;
-    const auto encoded = [utf8](const QString& text) { return utf8 ? text.toUtf8() : Windows1252Bytes(text); };
     const TextExportLines lines(fields, options);
     QByteArray buffer;
-    if (utf8)
+    buffer.reserve(kTextBlock + (1 << 12));
+    if (options.encoding == ExportEncoding::Utf8)
         buffer += "\xEF\xBB\xBF";
     const QString header = lines.HeaderLine();
     if (!header.isEmpty())
-        buffer += encoded(header) + "\r\n";
+        buffer += lines.Encoded(header) + "\r\n";
     const auto flush = [&](QString* reason) {
         if (file.write(buffer) != buffer.size())
             return ExportFailure(reason, CannotWriteExport(path, file.errorString()));
-        buffer.clear();
+        buffer.resize(0);   // keeps the block's room
         return true;
     };
-    const bool written = EachExportRow(db, source, fields, outcome, [&](const QVariantList& values, QString* reason) {
-        buffer += encoded(lines.RecordLine(values));
+    const bool written = EachRawExportRow(db, source, fields, outcome, [&](std::span<const TRawValue> values, QString* reason) {
+        lines.AppendRecordBytes(values, &buffer);
         buffer += "\r\n";
-        return buffer.size() < (1 << 16) || flush(reason);
+        return buffer.size() < kTextBlock || flush(reason);
     }, error);
     if (!written || !flush(error)) {
         file.cancelWriting();
@@ -266,26 +256,72 @@ bool PutParadoxValue(pxdoc_t* px, const ExportField& field, const TField& conver
     }
 }
 
-// Points pxlib's table stream straight at the paged file, past stdio: pxlib seeks, asks the
+// The same from the value as the database holds it: numbers and ASCII texts go in without
+// a conversion, other values as above.
+bool PutParadoxRaw(pxdoc_t* px, const ExportField& field, const TField& converter, const TRawValue& stored, char* place)
+{
+    const ParadoxColumn column = ParadoxColumnOf(field);
+    const bool number = column.type == pxfNumber || column.type == pxfCurrency;
+    if (stored.kind == TRawValue::Null)
+        return true;
+    if (stored.kind == TRawValue::Integer && column.type == pxfLong) {
+        PX_put_data_long(px, place, column.length, int(stored.integer));
+        return true;
+    }
+    if ((stored.kind == TRawValue::Integer || stored.kind == TRawValue::Real) && number) {
+        PX_put_data_double(px, place, column.length, stored.kind == TRawValue::Real ? stored.real : double(stored.integer));
+        return true;
+    }
+    if (column.type == pxfAlpha && field.dataType == ftText && stored.isAsciiText()) {
+        char text[kParadoxTextWidth + 1];
+        const qsizetype length = std::min<qsizetype>(stored.bytes.size(), column.length);
+        std::memcpy(text, stored.bytes.data(), size_t(length));
+        text[length] = '\0';
+        if (length > 0)
+            PX_put_data_alpha(px, place, column.length, text);
+        return true;
+    }
+    return PutParadoxValue(px, field, converter, stored.toVariant(), place);
+}
+
+// pxlib's table stream: straight to the paged file, past stdio, since pxlib seeks, asks the
 // position and reads back around every record, which through a stream costs more than the
-// record itself. The stream must be flushed first; the FILE stays open for closing.
-void WriteParadoxThrough(pxdoc_t* px, PagedFile* file)
+// record itself. pxlib also writes the whole table header again after every record, field by
+// field; while heldHeader is set those writes are passed over, and the header is written once
+// when the rows are in.
+struct ParadoxStream
+{
+    PagedFile* file = nullptr;
+    bool heldHeader = false;
+    off64_t headerSize = 0;
+};
+
+// The stream must be flushed first; the FILE stays open for closing.
+void WriteParadoxThrough(pxdoc_t* px, ParadoxStream* target)
 {
     pxstream_t* stream = px->px_stream;
-    stream->s.stream = file;
+    target->headerSize = px->px_head->px_headersize;
+    stream->s.stream = target;
     stream->read = [](pxdoc_t*, pxstream_t* s, size_t count, void* buffer) -> size_t {
-        const ssize_t read = static_cast<PagedFile*>(s->s.stream)->Read(static_cast<char*>(buffer), count);
+        const ssize_t read = static_cast<ParadoxStream*>(s->s.stream)->file->Read(static_cast<char*>(buffer), count);
         return read < 0 ? 0 : size_t(read);
     };
     stream->write = [](pxdoc_t*, pxstream_t* s, size_t count, void* buffer) -> size_t {
-        const ssize_t written = static_cast<PagedFile*>(s->s.stream)->Write(static_cast<const char*>(buffer), count);
+        const ParadoxStream& target = *static_cast<ParadoxStream*>(s->s.stream);
+        if (target.heldHeader && target.file->Position() + off64_t(count) <= target.headerSize) {
+            off64_t past = off64_t(count);
+            return target.file->Seek(&past, SEEK_CUR) == 0 ? count : 0;
+        }
+        const ssize_t written = target.file->Write(static_cast<const char*>(buffer), count);
         return written < 0 ? 0 : size_t(written);
     };
     stream->seek = [](pxdoc_t*, pxstream_t* s, long offset, int whence) {
         off64_t position = offset;
-        return static_cast<PagedFile*>(s->s.stream)->Seek(&position, whence);
+        return static_cast<ParadoxStream*>(s->s.stream)->file->Seek(&position, whence);
     };
-    stream->tell = [](pxdoc_t*, pxstream_t* s) { return long(static_cast<PagedFile*>(s->s.stream)->Position()); };
+    stream->tell = [](pxdoc_t*, pxstream_t* s) {
+        return long(static_cast<ParadoxStream*>(s->s.stream)->file->Position());
+    };
 }
 
 // Paradox field names: at most 25 characters, unique (case ignored).
@@ -344,14 +380,15 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
         QFile::remove(temporaryMemos);
         return ExportFailure(error, reason);
     };
-    PagedFile* paged = nullptr;
-    stream = OpenPagedFile(temporary, &paged);
+    ParadoxStream target;
+    stream = OpenPagedFile(temporary, &target.file);
     if (!stream)
         return abandon(CannotWriteExport(path, QString::fromLocal8Bit(std::strerror(errno))));
     if (PX_create_fp(px, columns, int(fields.size()), stream, pxfFileTypNonIndexDB) < 0 || std::fflush(stream) != 0)
         return abandon(CannotWriteExport(path, QString()));
-    WriteParadoxThrough(px, paged);
-    PX_set_tablename(px, QFile::encodeName(QFileInfo(path).completeBaseName()).constData());
+    WriteParadoxThrough(px, &target);
+    const QByteArray tableName = QFile::encodeName(QFileInfo(path).completeBaseName());
+    PX_set_tablename(px, tableName.constData());
     PX_set_value(px, "codepage", 1252);
     if (hasMemo && PX_set_blob_file(px, QFile::encodeName(temporaryMemos).constData()) < 0)
         return abandon(CannotWriteExport(memos, QString()));
@@ -364,17 +401,22 @@ bool WriteParadox(TDatabase& db, const ExportSource& source, const QList<ExportF
         recordSize += ParadoxColumnOf(fields.at(i)).length;
     }
     QByteArray record(std::max(recordSize, PX_get_recordsize(px)), '\0');
-    const auto put = [&](const QVariantList& row, QString* reason) {
+    const auto put = [&](std::span<const TRawValue> row, QString* reason) {
         record.fill('\0');
         for (int i = 0; i < fields.size(); ++i) {
-            if (!PutParadoxValue(px, fields.at(i), *converters.at(size_t(i)), row.value(i), record.data() + offsets.at(size_t(i))))
+            if (!PutParadoxRaw(px, fields.at(i), *converters.at(size_t(i)), row[size_t(i)], record.data() + offsets.at(size_t(i))))
                 return ExportFailure(reason, CannotWriteExport(memos, QString()));
         }
         return PX_put_record(px, record.data()) >= 0 || ExportFailure(reason, CannotWriteExport(path, QString()));
     };
     QString reason;
-    if (!EachExportRow(db, source, fields, outcome, put, &reason))
+    target.heldHeader = true;
+    if (!EachRawExportRow(db, source, fields, outcome, put, &reason))
         return abandon(reason);
+    // Setting the name writes the header as it now stands.
+    target.heldHeader = false;
+    if (PX_set_tablename(px, tableName.constData()) < 0)
+        return abandon(CannotWriteExport(path, QString()));
     if (!finish()) {
         QFile::remove(temporary);
         QFile::remove(temporaryMemos);

@@ -75,16 +75,29 @@ int PagedFile::Close()
 
 PagedFile::Page* PagedFile::PageAt(off64_t index)
 {
-    const auto found = m_pages.find(index);
-    if (found != m_pages.end()) {
-        found->second.used = ++m_clock;
-        return &found->second;
+    if (m_recent[0].index != index)
+        std::swap(m_recent[0], m_recent[1]);
+    if (m_recent[0].index == index) {
+        m_recent[0].page->used = ++m_clock;
+        return m_recent[0].page;
     }
+    Page* page = LookUp(index);
+    if (page) {
+        m_recent[0] = {index, page};
+        page->used = ++m_clock;
+    }
+    return page;
+}
+
+PagedFile::Page* PagedFile::LookUp(off64_t index)
+{
+    const auto found = m_pages.find(index);
+    if (found != m_pages.end())
+        return &found->second;
     if (m_pages.size() >= kMostPages && !Evict())
         return nullptr;
     Page page;
     page.bytes.assign(size_t(kPageSize), '\0');
-    page.used = ++m_clock;
     // What was written back before comes back from the file; beyond it the page is new.
     if (index * kPageSize < m_written && ::pread64(m_fd, page.bytes.data(), size_t(kPageSize), index * kPageSize) < 0) {
         m_failed = true;
@@ -99,6 +112,10 @@ bool PagedFile::Evict()
                                          [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
     if (!WriteBack(oldest->first, oldest->second))
         return false;
+    for (Recent& recent : m_recent) {
+        if (recent.page == &oldest->second)
+            recent = Recent();
+    }
     m_pages.erase(oldest);
     return true;
 }

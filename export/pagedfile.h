@@ -37,8 +37,18 @@ private:
     };
 
     Page* PageAt(off64_t index);
+    Page* LookUp(off64_t index);
     bool Evict();
     bool WriteBack(off64_t index, Page& page);
+
+    // The two pages used last, found without a lookup: pxlib goes back and forth between the
+    // header and the block it fills.
+    struct Recent
+    {
+        off64_t index = -1;
+        Page* page = nullptr;
+    };
+    Recent m_recent[2];
 
     int m_fd;
     off64_t m_position = 0;

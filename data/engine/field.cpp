@@ -108,6 +108,23 @@ bool ParseBoolText(const QString& text, const QString& displayValues, bool* valu
     return false;
 }
 
+// The date of a stored "yyyy-MM-dd" (what follows is ignored). The common form, all digits,
+// is read directly: Qt's format parser costs more than a whole exported row.
+QDate StoredDate(QStringView text)
+{
+    const auto digit = [&](int at) { return text.at(at) >= u'0' && text.at(at) <= u'9'; };
+    const auto number = [&](int from, int to) {
+        int value = 0;
+        for (int at = from; at < to; ++at)
+            value = value * 10 + (text.at(at).unicode() - u'0');
+        return value;
+    };
+    if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-' && digit(0) && digit(1) && digit(2)
+        && digit(3) && digit(5) && digit(6) && digit(8) && digit(9))
+        return QDate(number(0, 4), number(5, 7), number(8, 10));
+    return QDate::fromString(text.left(10).toString(), QStringLiteral("yyyy-MM-dd"));
+}
+
 bool ParseTimeText(const QString& text, QTime* time)
 {
     const QString t = text.trimmed();
@@ -125,7 +142,7 @@ bool ParseDateText(const QString& text, QDate* date)
 {
     const QString t = text.trimmed();
     // The stored form first, so values read back convert without guessing.
-    QDate parsed = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    QDate parsed = StoredDate(t);
     if (!parsed.isValid()) {
         const QDateTime loose = ParseDateLoose(t);
         if (loose.isValid())
@@ -283,7 +300,7 @@ QVariant TField::TypedOf(const QVariant& stored) const
     case ftMoney:
         return stored.toDouble();
     case ftDate: {
-        const QDate date = QDate::fromString(stored.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate date = StoredDate(stored.toString());
         return date.isValid() ? QVariant(date) : QVariant();
     }
     case ftTime: {
@@ -342,9 +359,10 @@ QString TField::DisplayTextOf(const QVariant& stored) const
     if (IsFloatType(m_dataType) || IsIntegerType(m_dataType))
         return FormatNumber(m_displayFormat, typed.toDouble());
     if (m_dataType == ftDate)
-        return FormatDateTimePattern(m_displayFormat, QDateTime(typed.toDate(), QTime(0, 0)));
+        // The pattern reads only the date and the clock: no time zone to look up.
+        return FormatDateTimePattern(m_displayFormat, QDateTime(typed.toDate(), QTime(0, 0), Qt::UTC));
     if (m_dataType == ftTime)
-        return FormatDateTimePattern(m_displayFormat, QDateTime(QDate(1899, 12, 30), typed.toTime()));
+        return FormatDateTimePattern(m_displayFormat, QDateTime(QDate(1899, 12, 30), typed.toTime(), Qt::UTC));
     return TextOf(stored);
 }
 
@@ -552,7 +570,7 @@ QString FormatDateTimePattern(const QString& pattern, const QDateTime& value)
         while (i + run < pattern.size() && pattern.at(i + run).toLower() == c.toLower())
             ++run;
         const QChar k = c.toLower();
-        auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+        auto two = [](int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
         if (k == QLatin1Char('d')) {
             if (run == 1) out += QString::number(date.day());
             else if (run == 2) out += two(date.day());

@@ -1,10 +1,14 @@
 #include "export/exportoptions.h"
 #include "export/exporttext.h"
 
+#include "data/engine/engine_rawvalue.h"
 #include "data/engine/field.h"
 #include "foundation/numbers.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -130,6 +134,90 @@ TEST(TextExportLinesTest, FixedWidthsByType)
     const TextExportLines two({Field("A", ftText, 3), Field("B", ftText, 2)}, fixed);
     EXPECT_EQ(two.HeaderLine(), QString());
     EXPECT_EQ(two.RecordLine({QStringLiteral("ab"), QStringLiteral("a\nb")}), QStringLiteral("ab  a<b"));
+}
+
+TRawValue RawText(const char* utf8)
+{
+    TRawValue value;
+    value.kind = TRawValue::Text;
+    value.bytes = QByteArrayView(utf8, qsizetype(std::strlen(utf8)));
+    return value;
+}
+
+TRawValue RawInteger(qint64 number)
+{
+    TRawValue value;
+    value.kind = TRawValue::Integer;
+    value.integer = number;
+    return value;
+}
+
+TRawValue RawReal(double number)
+{
+    TRawValue value;
+    value.kind = TRawValue::Real;
+    value.real = number;
+    return value;
+}
+
+// The lines written from the database's own values are, byte for byte, the record lines of
+// the same values in the file's encoding: for every stored form a field can meet, in both
+// encodings, fixed width and every separator and qualifier, and again when the date, time
+// and yes/no cells come from what was met before.
+TEST(TextExportLinesTest, LinesFromStoredBytesAreTheEncodedRecordLines)
+{
+    const QList<ExportField> fields = {Field("Name", ftText, 8), Field("Notes", ftMemo), Field("Count", ftInteger),
+                                       Field("Total", ftMoney), Field("Rate", ftFloat), Field("Born", ftDate),
+                                       Field("At", ftTime), Field("Paid", ftBoolean, 0, QStringLiteral("Ja;Nee"))};
+    static const char invalidUtf8[] = "ab\xC3(";
+    TRawValue blob;
+    blob.kind = TRawValue::Blob;
+    blob.bytes = QByteArrayView("\x01\x02", 2);
+    const std::vector<std::vector<TRawValue>> rows = {
+        {TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue()},
+        {RawText(""), RawText(""), RawText(""), RawText(""), RawText(""), RawText(""), RawText(""), RawText("")},
+        {RawText("a;b,c|d"), RawText("O'Brien \"de\" Kroon"), RawInteger(-7), RawReal(12.345), RawReal(40.3399),
+         RawText("2024-02-29"), RawText("08:30:00"), RawText("TRUE")},
+        {RawText("two\r\nlines\nand\rmore"), RawText("x y\n\n"), RawText("12"), RawInteger(5), RawInteger(3),
+         RawText("2024-02-29 10:00:00"), RawText("8:30"), RawText("1")},
+        {RawText("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9e \xF0\x9F\x8D\xB0"), RawText("\xE2\x82\xAC 5 \xCE\xA9"),
+         RawReal(3.7), RawText("1.5"), RawText("n/a"), RawText("garbage"), RawInteger(8), RawInteger(1)},
+        {RawInteger(42), RawReal(0.1), RawInteger(1234567890123LL), RawReal(-0.005), RawReal(1e20),
+         RawInteger(20240101), RawText("23:59:59"), RawInteger(0)},
+        {RawText(invalidUtf8), blob, RawInteger(0), RawReal(0), RawReal(-2.5), RawText("1999-12-31 23:59:59.999+01:00"),
+         RawText(""), RawText("false")},
+        {RawText("\xC3\xA9t\xC3\xA9"), RawText("\xC3\xA9"), TRawValue(), TRawValue(), TRawValue(),
+         RawText("2024-02-29"), RawText("08:30:00"), RawText("TRUE")},
+    };
+    QList<ExportOptions> choices;
+    for (const ExportEncoding encoding : {ExportEncoding::Windows1252, ExportEncoding::Utf8}) {
+        ExportOptions fixed;
+        fixed.format = ExportFormat::FixedWidth;
+        fixed.encoding = encoding;
+        choices.append(fixed);
+        for (int s = 0; s < ExportSeparators().size(); ++s) {
+            for (int q = 0; q < 3; ++q) {
+                ExportOptions delimited = Delimited(s, q);
+                delimited.encoding = encoding;
+                choices.append(delimited);
+            }
+        }
+    }
+    for (const ExportOptions& options : choices) {
+        const TextExportLines fromBytes(fields, options);
+        const TextExportLines fromValues(fields, options);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t r = 0; r < rows.size(); ++r) {
+                QVariantList values;
+                for (const TRawValue& value : rows.at(r))
+                    values.append(value.toVariant());
+                QByteArray bytes;
+                fromBytes.AppendRecordBytes(rows.at(r), &bytes);
+                EXPECT_EQ(bytes, fromValues.Encoded(fromValues.RecordLine(values)))
+                    << "row " << r << ", pass " << pass << ", " << ExportOptionsRecord(options).toStdString();
+            }
+        }
+    }
 }
 
 TEST(TextExportLinesTest, PreviewShowsDisplayTexts)

@@ -7,6 +7,7 @@
 
 #include "data/administration.h"
 #include "data/dm.h"
+#include "data/engine/engine_rows.h"
 #include "data/engine/engine_statement.h"
 #include "data/engine/field.h"
 #include "data/engine/table.h"
@@ -266,6 +267,56 @@ TEST_F(ExportWriterTest, ParadoxChangedContactsReadBackByPxlib)
     pxval_t** second = PX_retrieve_record(px, 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second[0]->value.lval, 103);
+    PX_close(px);
+    PX_delete(px);
+}
+
+// Enough rows for many data blocks: every record reads back in order with its text in
+// Windows-1252 cut to the field's size, and the header, written once at the end, counts them
+// all and still names the fields.
+TEST_F(ExportWriterTest, ParadoxOfManyBlocksReadsBackEveryRecord)
+{
+    const QString names[] = {QStringLiteral("Name %1"), QString(70, QLatin1Char('n')) + QStringLiteral("%1"),
+                             QStringLiteral("Zo\u00eb \u00d6l\u00e7er \u20ac%1")};
+    TDatabase& db = *dm.Database();
+    ASSERT_TRUE(db.Transaction());
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(db.Exec(QStringLiteral("INSERT INTO Adressen (nummer, Name, Place, LISTS) VALUES (?, ?, ?, '0')"),
+                            {1000 + i, names[i % 3].arg(i), QString(40, QChar(u'a' + i % 26))}));
+    }
+    ASSERT_TRUE(db.Commit());
+    ExportSource source;
+    source.sql = QStringLiteral("SELECT * FROM Adressen ORDER BY nummer");
+    const QList<ExportField> fields = Fields({QStringLiteral("nummer"), QStringLiteral("Name"), QStringLiteral("Place")});
+    ASSERT_GT(fields.at(1).size, 10);
+    ASSERT_LT(fields.at(1).size, 70);
+    QList<qint64> numbers;
+    QList<QByteArray> stored;
+    ASSERT_TRUE(ForEachRow(db, QStringLiteral("SELECT nummer, Name FROM Adressen ORDER BY nummer"), {},
+                           [&](const QVariantList& row) {
+                               numbers.append(row.at(0).toLongLong());
+                               stored.append(EncodeWindows1252(row.at(1).toString()).left(fields.at(1).size));
+                           }));
+    ExportOptions options;
+    options.format = ExportFormat::Paradox;
+    const QString path = out.file(QStringLiteral("many.db"));
+    ExportOutcome outcome;
+    QString error;
+    ASSERT_TRUE(WriteExport(db, source, fields, options, path, &outcome, &error)) << error.toStdString();
+    ASSERT_EQ(outcome.rows, numbers.size());
+
+    pxdoc_t* px = PX_new();
+    ASSERT_EQ(PX_open_file(px, QFile::encodeName(path).constData()), 0);
+    EXPECT_EQ(PX_get_num_fields(px), 3);
+    EXPECT_STREQ(PX_get_fields(px)[2].px_fname, "Place");
+    EXPECT_GT(int(px->px_head->px_fileblocks), 50);
+    ASSERT_EQ(PX_get_num_records(px), numbers.size());
+    for (int r = 0; r < numbers.size(); ++r) {
+        pxval_t** record = PX_retrieve_record(px, r);
+        ASSERT_NE(record, nullptr) << r;
+        EXPECT_EQ(record[0]->value.lval, numbers.at(r)) << r;
+        EXPECT_EQ(QByteArray(record[1]->value.str.val, record[1]->value.str.len), stored.at(r)) << r;
+    }
     PX_close(px);
     PX_delete(px);
 }
