@@ -3,6 +3,7 @@
 #include "cards/screenfile.h"
 #include "cards/windows/cardscreen.h"
 #include "cards/windows/designer.h"
+#include "cards/windows/designproperties.h"
 #include "cards/windows/designtablepanel.h"
 #include "data/dm.h"
 #include "data/engine/field.h"
@@ -315,4 +316,130 @@ TEST_F(CardDesignerWindowTest, LeavingTheProductsDesignerShowsTheActiveSelection
     EXPECT_EQ(window->findChild<TDesigner*>(QStringLiteral("CardDesigner")), nullptr);
     EXPECT_EQ(products->RecordCount(), 1);
     EXPECT_EQ(window->Selections()->ActiveSelection(6), number);
+}
+
+// A user's whole session, by mouse and keys: a field added and laid out, a property, the
+// keys, a save under a new name, the products card on the way, the questions on leaving and
+// closing, and the restarted program showing the card as it was saved.
+TEST_F(CardDesignerWindowTest, AWholeSessionFromTheContactsCardToARestart)
+{
+    ShowStartedWindow();
+    QAction* openItem = MenuItem(window.get(), "pop_File", "Scherm en database aanpassen");
+    ASSERT_NE(openItem, nullptr);
+    EXPECT_TRUE(openItem->isVisible());
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    auto* table = window->findChild<TDesignTablePanel*>(QStringLiteral("panDesTable"));
+    ASSERT_NE(table, nullptr);
+
+    // "Veld toevoegen" and the placing click.
+    table->askNewField = [](QString* name, int* code, int* size) {
+        *name = QStringLiteral("REGIO");
+        *code = 6;   // "Tekst"
+        *size = 30;
+        return true;
+    };
+    QTest::mouseClick(table->AddButton(), Qt::LeftButton);
+    ASSERT_TRUE(designer->PlacementArmed());
+    QWidget* panel = Panel();
+    const QPoint at(57, panel->height() - 40);
+    QWidget* under = panel->childAt(at);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(panel, at));
+    QApplication::processEvents();
+    QWidget* regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+
+    // Laid out by a drag, then made bold in the property panel.
+    // The drop selected the edit with its caption: the two move together.
+    ASSERT_EQ(designer->Selection().size(), 2);
+    EXPECT_TRUE(designer->Selection().contains(regio));
+    Drag(regio->geometry().center(), regio->geometry().center() + QPoint(100, -8));
+    const QRect laidOut = regio->geometry();
+    QTest::mouseClick(table->Properties()->Button(QStringLiteral("tbBold")), Qt::LeftButton);
+    EXPECT_TRUE(CardControlOf(regio).fontBold);
+    EXPECT_TRUE(regio->font().bold());
+
+    // Ctrl+A and Delete empty the card; Ctrl+Z brings it all back, Ctrl+Y takes it again.
+    const int controls = designer->CardControls().size();
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(designer->Selection().size(), controls);
+    Keys(QKeySequence(Qt::Key_Delete));
+    EXPECT_TRUE(designer->CardControls().isEmpty());
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ASSERT_EQ(designer->CardControls().size(), controls);
+    EXPECT_EQ(designer->Selection().size(), controls);
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_TRUE(designer->CardControls().isEmpty());
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+    EXPECT_EQ(regio->geometry(), laidOut);
+    EXPECT_TRUE(CardControlOf(regio).fontBold);
+
+    // Saved under a new name.
+    MenuItem(window.get(), "pop_File", "Opslaan als")->trigger();
+    ASSERT_EQ(designer->ScreenName(), QStringLiteral("Nieuw"));
+    EXPECT_FALSE(designer->IsModified());
+
+    // One more step, then the products: the question saves it on the way.
+    Keys(QKeySequence(Qt::Key_Escape));
+    Drag(regio->geometry().center(), regio->geometry().center() + QPoint(0, -16));
+    const QRect moved = regio->geometry();
+    ASSERT_NE(moved, laidOut);
+    messages.clear();
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnMenuProducts")), Qt::LeftButton);
+    EXPECT_TRUE(Said(QStringLiteral("Wijzigingen Opslaan?")));
+    ASSERT_EQ(window->CurrentModule(), 6);
+    EXPECT_EQ(window->findChild<TDesigner*>(QStringLiteral("CardDesigner")), nullptr);
+
+    // The products card's designer: a drag given up with "Nee" on the Design page's "Sluiten".
+    TDesigner* products = Open();
+    ASSERT_NE(products, nullptr);
+    EXPECT_EQ(window->CurrentModule(), 8);
+    QWidget* product = EditOf(QStringLiteral("P_NAME"));
+    ASSERT_NE(product, nullptr);
+    const QRect productStart = product->geometry();
+    Drag(productStart.center(), productStart.center() + QPoint(40, 40));
+    ASSERT_NE(product->geometry(), productStart);
+    SetMessageHook([this](const MessageRequest& request) {
+        messages.append(request.text);
+        return MessageAnswer{AskSecond, QString(), false};
+    });
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("xbtnDesSluiten")), Qt::LeftButton);
+    ASSERT_EQ(window->CurrentModule(), 6);
+    product = EditOf(QStringLiteral("P_NAME"));
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->geometry(), productStart);
+
+    // Back on the contacts card, designing again, the saved card is there.
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnMenuContacts")), Qt::LeftButton);
+    ASSERT_EQ(window->CurrentModule(), 1);
+    regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+    EXPECT_EQ(regio->geometry(), moved);
+    designer = Open();
+    ASSERT_NE(designer, nullptr);
+    regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+    EXPECT_TRUE(CardControlOf(regio).fontBold);
+
+    // The program closed while designing asks, and "Ja" keeps the last step.
+    Drag(regio->geometry().center(), regio->geometry().center() + QPoint(0, 24));
+    const QRect last = regio->geometry();
+    SetMessageHook([this](const MessageRequest& request) {
+        messages.append(request.text);
+        return MessageAnswer{AskFirst, QString(), false};
+    });
+    messages.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(Said(QStringLiteral("Wijzigingen Opslaan?")));
+    window.reset();
+
+    ShowStartedWindow();
+    ASSERT_EQ(window->CurrentModule(), 1);
+    regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+    EXPECT_EQ(regio->geometry(), last);
+    EXPECT_TRUE(regio->font().bold());
 }
