@@ -300,7 +300,6 @@ void TDesigner::SelectAllControls()
     m_modified = true;
     if (!m_panel)
         return;
-    m_panel->setUpdatesEnabled(false);
     RemoveAllFrames();
     TDdhSizerControl* last = nullptr;
     for (QWidget* control : CardControls())
@@ -310,7 +309,6 @@ void TDesigner::SelectAllControls()
         MakePrimary(last);
         last->setFocus(Qt::OtherFocusReason);
     }
-    m_panel->setUpdatesEnabled(true);
     emit SelectionChanged();
 }
 
@@ -337,8 +335,6 @@ void TDesigner::SelectNamed(const QStringList& names)
         emit SelectionChanged();
         return;
     }
-    if (m_panel)
-        m_panel->setUpdatesEnabled(false);
     RemoveAllFrames();
     TDdhSizerControl* last = nullptr;
     for (QWidget* control : CardControls()) {
@@ -350,8 +346,6 @@ void TDesigner::SelectNamed(const QStringList& names)
         last->setFocus(Qt::OtherFocusReason);
     }
     RaiseOverlays();
-    if (m_panel)
-        m_panel->setUpdatesEnabled(true);
     emit SelectionChanged();
 }
 
@@ -534,6 +528,32 @@ void TDesigner::PressThroughFrame(TDdhSizerControl* frame, const QPoint& panelPo
     emit SelectionChanged();
 }
 
+bool TDesigner::PressFrame(TDdhSizerControl* frame, const QPoint& panelPoint, const QPoint& globalPos,
+                           Qt::KeyboardModifiers modifiers)
+{
+    const SizerHit hit = SizerHitAt(frame->size(), frame->mapFromParent(panelPoint));
+    if (hit != SizerHit::Client)
+        return BeginResize(frame, hit, globalPos);
+    if (modifiers & Qt::ControlModifier) {
+        DeselectAll();
+        return false;
+    }
+    if (modifiers & Qt::ShiftModifier || IsShape(frame->Control())) {
+        PressThroughFrame(frame, panelPoint, modifiers);
+        return false;
+    }
+    return BeginMove(frame, globalPos);
+}
+
+TDdhSizerControl* TDesigner::FrameAt(const QPoint& panelPoint) const
+{
+    for (auto it = m_frames.crbegin(); it != m_frames.crend(); ++it) {
+        if (*it && (*it)->isVisible() && (*it)->geometry().contains(panelPoint))
+            return *it;
+    }
+    return nullptr;
+}
+
 bool TDesigner::HandleKey(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -564,6 +584,10 @@ void TDesigner::PanelPressed(const QPoint& panelPoint, const QPoint& globalPos, 
         const DropSource source = *m_placing;
         CancelPlacement();
         DropOnCard(source, panelPoint, modifiers & Qt::ShiftModifier);
+        return;
+    }
+    if (TDdhSizerControl* frame = FrameAt(panelPoint)) {
+        PressFrame(frame, panelPoint, globalPos, modifiers);
         return;
     }
     if (modifiers & Qt::ControlModifier) {

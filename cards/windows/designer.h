@@ -166,6 +166,12 @@ public:
     void DragTo(const QPoint& globalPos);
     void EndDrag();
     void PressThroughFrame(TDdhSizerControl* frame, const QPoint& panelPoint, Qt::KeyboardModifiers modifiers);
+    // A press on a frame, on a handle or inside: a handle resizes, Ctrl deselects, Shift or a
+    // shape passes the press on, else the selection moves. True when a drag began.
+    bool PressFrame(TDdhSizerControl* frame, const QPoint& panelPoint, const QPoint& globalPos,
+                    Qt::KeyboardModifiers modifiers);
+    // The frame on top at a point of the panel.
+    TDdhSizerControl* FrameAt(const QPoint& panelPoint) const;
     bool HandleKey(QKeyEvent* event);
 
     // What the glass over the card reports.

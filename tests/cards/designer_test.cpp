@@ -257,6 +257,10 @@ TEST_F(Designer, HandlesResizeWithoutSnapAndStop)
     Click({110, 50});
     TDdhSizerControl* frame = designer->FrameOf(Control("Edit1"));
     ASSERT_NE(frame, nullptr);
+    // Only the handles are the frame's own: a press inside it lands on the glass, which passes
+    // it back, and only the handles repaint when frames come, go or move.
+    EXPECT_EQ(panel.childAt(frame->geometry().bottomRight()), frame);
+    EXPECT_NE(panel.childAt(frame->geometry().center()), frame);
     // Frame 96,36 88x29: the bottom-right handle's square ends at the frame's corner.
     const QPoint corner = frame->geometry().bottomRight();
     Drag(corner, corner + QPoint(13, 9));
