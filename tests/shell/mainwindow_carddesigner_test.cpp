@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -442,4 +443,84 @@ TEST_F(CardDesignerWindowTest, AWholeSessionFromTheContactsCardToARestart)
     ASSERT_NE(regio, nullptr);
     EXPECT_EQ(regio->geometry(), last);
     EXPECT_TRUE(regio->font().bold());
+}
+
+// The mouse on the standard contact card: Shift adds, Ctrl on a frame lets go, Ctrl on the card
+// draws the band, a press inside a shape's frame takes the label on it, and a column placed by a
+// click at 57, 30 puts its caption left of it, or above it with Shift.
+TEST_F(CardDesignerWindowTest, PressesTheBandAndPlacingClicksOnTheStandardCard)
+{
+    ShowStartedWindow();
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    QWidget* panel = Panel();
+    QWidget* name = EditOf(QStringLiteral("Name"));
+    QWidget* company = EditOf(QStringLiteral("COMPANY"));
+    ASSERT_TRUE(name && company);
+    const auto click = [panel](const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = panel->childAt(at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, mods, target->mapFrom(panel, at));
+        QApplication::processEvents();
+    };
+
+    click(name->geometry().center());
+    EXPECT_EQ(designer->Selection(), QList<QWidget*>{name});
+    click(company->geometry().center(), Qt::ShiftModifier);
+    EXPECT_EQ(designer->Selection(), (QList<QWidget*>{name, company}));
+    click(name->geometry().center(), Qt::ControlModifier);
+    EXPECT_TRUE(designer->Selection().isEmpty());
+
+    // The band from one edit to the other takes both and what lies between, never a shape.
+    Drag(company->geometry().center(), name->geometry().center(), Qt::ControlModifier);
+    const QList<QWidget*> banded = designer->Selection();
+    EXPECT_TRUE(banded.contains(name) && banded.contains(company));
+    for (QWidget* control : banded)
+        EXPECT_FALSE(designer->IsShape(control)) << control->objectName().toStdString();
+
+    // The shape under the two edits, and a label lying on it.
+    QWidget* shape = nullptr;
+    QWidget* label = nullptr;
+    for (QWidget* control : designer->CardControls()) {
+        if (designer->IsShape(control) && control->geometry().contains(name->geometry()))
+            shape = control;
+    }
+    ASSERT_NE(shape, nullptr);
+    for (QWidget* control : designer->CardControls()) {
+        if (CardControlOf(control).kind == 7 && shape->geometry().contains(control->geometry()))
+            label = control;
+    }
+    ASSERT_NE(label, nullptr);
+    const QPoint bare = shape->geometry().topLeft() + QPoint(3, 3);
+    ASSERT_EQ(designer->ControlAt(bare, false), shape);
+    click(bare);
+    EXPECT_EQ(designer->Selection(), QList<QWidget*>{shape});
+    click(label->geometry().center());
+    EXPECT_EQ(designer->Selection(), QList<QWidget*>{label});
+
+    // A column of the tree placed by a click at 57, 30, without and with Shift.
+    auto* table = window->findChild<TDesignTablePanel*>(QStringLiteral("panDesTable"));
+    ASSERT_NE(table, nullptr);
+    QStandardItem* node = FindFieldNode(*table->Model(), QStringLiteral("Country"));
+    ASSERT_NE(node, nullptr);
+    for (const bool shift : {false, true}) {
+        const QList<QWidget*> before = designer->CardControls();
+        table->PlaceColumn(node->row());
+        ASSERT_TRUE(designer->PlacementArmed());
+        click({57, 30}, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QList<QWidget*> made;
+        for (QWidget* control : designer->CardControls()) {
+            if (!before.contains(control))
+                made.append(control);
+        }
+        ASSERT_EQ(made.size(), 2) << shift;
+        const QRect caption = made[0]->geometry();
+        const QRect edit = made[1]->geometry();
+        EXPECT_EQ(CardControlOf(made[1]).field.toUpper(), QStringLiteral("COUNTRY"));
+        EXPECT_EQ(caption.topLeft(), QPoint(50, 30)) << shift;
+        EXPECT_EQ(edit.topLeft(), shift ? QPoint(50, 30 + caption.height() + 1) : QPoint(57 + caption.width() + 10, 30))
+            << shift;
+        Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+        EXPECT_EQ(designer->CardControls().size(), before.size());
+    }
 }
