@@ -196,6 +196,8 @@ private:
     void RemoveAllFrames();
     void MakePrimary(TDdhSizerControl* frame);
     void WriteTemplate(bool* ok);
+    // The card again from a stored screen, which becomes the one the designer works on.
+    void ReloadScreen(const QString& screenName);
     bool WriteScreen(const QString& screenName);
 
     QPointer<QWidget> m_panel;

@@ -444,6 +444,11 @@ TEST_F(Designer, SaveQuestionAndScreenNames)
     EXPECT_TRUE(designer->CardControls().isEmpty());
     EXPECT_EQ(designer->ScreenName(), QStringLiteral("nil"));
     EXPECT_TRUE(persisted.isEmpty());
+    // Left unchanged, the new card is no screen: closing shows the stored one again.
+    EXPECT_TRUE(designer->AskSaveDesign(false));
+    EXPECT_EQ(designer->ScreenName(), QStringLiteral("Default"));
+    EXPECT_NE(Control("Edit1"), nullptr);
+    EXPECT_TRUE(designer->NewScreen());
     // A column removed on a "nil" screen stores no "nil" file.
     EXPECT_FALSE(designer->StoreDesign(designer->ScreenName()));
     EXPECT_FALSE(QFileInfo::exists(admin + QStringLiteral("nil.cmp")));

@@ -15,6 +15,7 @@
 #include "shell/features.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -523,4 +524,68 @@ TEST_F(CardDesignerWindowTest, PressesTheBandAndPlacingClicksOnTheStandardCard)
         Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
         EXPECT_EQ(designer->CardControls().size(), before.size());
     }
+}
+
+// The file menu of the designer: "Nieuw" empties the card in memory only, "Opslaan" of that card
+// asks its name, "Openen" loads another screen and "Verwijderen" deletes one that is not current.
+TEST_F(CardDesignerWindowTest, TheFileMenuMakesSavesOpensAndDeletesScreens)
+{
+    ShowStartedWindow();
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    const QString adminIni = DataFolder() + QStringLiteral("Demo/admin.ini");
+    const QString before = ReadSetting(adminIni, QStringLiteral("SCHERMA"));
+    ASSERT_FALSE(before.isEmpty());
+
+    MenuItem(window.get(), "pop_File", "Nieuw")->trigger();
+    EXPECT_TRUE(designer->CardControls().isEmpty());
+    EXPECT_EQ(designer->ScreenName(), QStringLiteral("nil"));
+    EXPECT_EQ(ReadSetting(adminIni, QStringLiteral("SCHERMA")), before);
+
+    // A label placed by the element bar and a click, then saved under the name asked.
+    auto* table = window->findChild<TDesignTablePanel*>(QStringLiteral("panDesTable"));
+    ASSERT_NE(table, nullptr);
+    QTest::mouseClick(table->Element(2), Qt::LeftButton);
+    QWidget* panel = Panel();
+    QWidget* under = panel->childAt(QPoint(40, 40));
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(panel, QPoint(40, 40)));
+    ASSERT_EQ(designer->CardControls().size(), 1);
+    messages.clear();
+    MenuItem(window.get(), "pop_File", "Opslaan")->trigger();
+    EXPECT_TRUE(Said(QStringLiteral("Geef naam voor sjabloon")));
+    EXPECT_EQ(designer->ScreenName(), QStringLiteral("Nieuw"));
+    EXPECT_EQ(ReadSetting(adminIni, QStringLiteral("SCHERMA")), QStringLiteral("Nieuw"));
+    EXPECT_EQ(ReadScreenFile(DataFolder() + QStringLiteral("Demo/Nieuw.cmp")).controls.size(), 1);
+    EXPECT_FALSE(designer->IsModified());
+
+    // "Openen" the earlier screen.
+    WhenModal<QInputDialog>([before](QInputDialog* dialog) {
+        dialog->setTextValue(before);
+        dialog->accept();
+    });
+    MenuItem(window.get(), "pop_File", "Openen")->trigger();
+    EXPECT_EQ(designer->ScreenName(), before);
+    EXPECT_NE(EditOf(QStringLiteral("Name")), nullptr);
+    EXPECT_EQ(ReadSetting(adminIni, QStringLiteral("SCHERMA")), before);
+
+    // "Verwijderen" offers the other screens only; "Ja" deletes the file.
+    QStringList offered;
+    WhenModal<QInputDialog>([&offered](QInputDialog* dialog) {
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(QStringLiteral("Nieuw"));
+        dialog->accept();
+    });
+    MenuItem(window.get(), "pop_File", "Verwijderen")->trigger();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Nieuw")));
+    EXPECT_FALSE(offered.contains(before));
+    EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("Demo/Nieuw.cmp")));
+    EXPECT_EQ(designer->ScreenName(), before);
+
+    // A new card left unchanged is no screen: the contacts card shows the stored one again.
+    MenuItem(window.get(), "pop_File", "Nieuw")->trigger();
+    ASSERT_TRUE(designer->CardControls().isEmpty());
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("xbtnDesSluiten")), Qt::LeftButton);
+    ASSERT_EQ(window->CurrentModule(), 1);
+    EXPECT_NE(EditOf(QStringLiteral("Name")), nullptr);
 }
