@@ -120,6 +120,7 @@ bool Measure(const char* label, const QString& screenName, const QString& folder
             designer->SelectControl(controls[i], Qt::ShiftModifier);
         TDdhSizerControl* pressed = designer->FrameOf(controls[0]);
         designer->BeginMove(pressed, QPoint(100, 100));
+        QApplication::processEvents();   // the press is painted before the mouse moves
         move.push_back(TimeMs([&] {
             designer->DragTo(QPoint(117, 103));
             QApplication::processEvents();
@@ -130,8 +131,8 @@ bool Measure(const char* label, const QString& screenName, const QString& folder
         std::vector<QPoint> to;
         for (int i = 0; i < count; ++i)
             to.push_back(controls[i]->pos());
-        designer->DeselectAll();
         designer->UndoStack()->undo();
+        designer->DeselectAll();
         QApplication::processEvents();
         std::vector<QPoint> from;
         for (int i = 0; i < count; ++i)

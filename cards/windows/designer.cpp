@@ -391,8 +391,14 @@ void TDesigner::FreeControls(const QStringList& names)
 void TDesigner::PlaceControl(QWidget* control, const QRect& bounds)
 {
     control->setGeometry(bounds);
-    if (TDdhSizerControl* frame = FrameOf(control))
+    if (TDdhSizerControl* frame = FrameOf(control)) {
+        // A shown frame's whole area is repainted, not its 8 handles one by one: the card
+        // then repaints one simple region, mostly the control's own.
+        // Not opaque while it moves: Qt would blit it, weighing every frame above it.
+        frame->setAttribute(Qt::WA_OpaquePaintEvent, false);
         frame->FollowControl();
+        frame->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
     // The card grows to hold a control dragged beyond its edge.
     if (m_panel) {
         const QSize widened = WidenedPanel(m_panel->size(), bounds);
@@ -454,6 +460,14 @@ bool TDesigner::BeginMove(TDdhSizerControl* frame, const QPoint& globalPos)
     // The pressed control first, then the rest of the selection with it.
     for (TDdhSizerControl* each : Frames())
         m_drag.append({each->Control(), each->Control()->geometry(), each->Margin()});
+    // Only the pressed frame follows the mouse; the others come back at the release, so a
+    // step of a large group repaints the controls alone.
+    for (TDdhSizerControl* each : Frames()) {
+        if (each != frame) {
+            each->hide();
+            m_hiddenFrames.append(each);
+        }
+    }
     return true;
 }
 
@@ -493,6 +507,13 @@ void TDesigner::DragTo(const QPoint& globalPos)
 void TDesigner::EndDrag()
 {
     m_moving = false;
+    for (const auto& frame : std::as_const(m_hiddenFrames)) {
+        if (frame && m_frames.contains(frame)) {
+            frame->FollowControl();
+            frame->show();
+        }
+    }
+    m_hiddenFrames.clear();
     QList<TGeometryCommand::Change> changes;
     for (const DragItem& item : m_drag) {
         if (item.control && item.control->geometry() != item.start)

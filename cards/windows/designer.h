@@ -222,6 +222,7 @@ private:
         int margin = 0;
     };
     QList<DragItem> m_drag;
+    QList<QPointer<TDdhSizerControl>> m_hiddenFrames;   // the group's other frames while it moves
     std::optional<DropSource> m_placing;
     SizerHit m_dragHandle = SizerHit::Client;
     QPoint m_dragOrigin;

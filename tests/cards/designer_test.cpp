@@ -235,7 +235,16 @@ TEST_F(Designer, ADragSnapsTheLeftAndMovesTheSelectionAsOneUndoStep)
     Click({170, 130}, Qt::ShiftModifier);
     ASSERT_EQ(Selected(), (QStringList{"Edit1", "Edit2", "Edit3"}));
     EXPECT_EQ(designer->PrimaryControl(), Control("Edit3"));
-    Drag({140, 90}, {160, 95});
+    // While the group moves only the pressed control's frame shows; the release shows them all.
+    Press({140, 90});
+    MoveTo({150, 92});
+    EXPECT_FALSE(designer->FrameOf(Control("Edit1"))->isVisible());
+    EXPECT_TRUE(designer->FrameOf(Control("Edit2"))->isVisible());
+    MoveTo({160, 95});
+    Release({160, 95});
+    for (TDdhSizerControl* frame : designer->Frames())
+        EXPECT_TRUE(frame->isVisible()) << frame->objectName().toStdString();
+    EXPECT_EQ(designer->FrameOf(Control("Edit1"))->geometry(), Bounds("Edit1").adjusted(-4, -4, 4, 4));
     EXPECT_EQ(designer->PrimaryControl(), Control("Edit2"));
     EXPECT_EQ(Text(Bounds("Edit1")), QStringLiteral("120,45 80x21"));
     EXPECT_EQ(Text(Bounds("Edit2")), QStringLiteral("144,85 120x21"));
