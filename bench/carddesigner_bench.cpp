@@ -120,19 +120,33 @@ bool Measure(const char* label, const QString& screenName, const QString& folder
             designer->SelectControl(controls[i], Qt::ShiftModifier);
         TDdhSizerControl* pressed = designer->FrameOf(controls[0]);
         designer->BeginMove(pressed, QPoint(100, 100));
+        QApplication::processEvents();   // the press is painted before the mouse moves
         move.push_back(TimeMs([&] {
             designer->DragTo(QPoint(117, 103));
             QApplication::processEvents();
         }));
         designer->EndDrag();
         QApplication::processEvents();
+        // The peer: the same widgets moved to the same places, with no frames.
+        std::vector<QPoint> to;
+        for (int i = 0; i < count; ++i)
+            to.push_back(controls[i]->pos());
+        designer->UndoStack()->undo();
+        designer->DeselectAll();
+        QApplication::processEvents();
+        std::vector<QPoint> from;
+        for (int i = 0; i < count; ++i)
+            from.push_back(controls[i]->pos());
         plainMove.push_back(TimeMs([&] {
             for (int i = 0; i < count; ++i)
-                controls[i]->move(controls[i]->pos() + QPoint(1, 1));
+                controls[i]->move(to[i]);
             QApplication::processEvents();
         }));
         for (int i = 0; i < count; ++i)
-            controls[i]->move(controls[i]->pos() - QPoint(1, 1));
+            controls[i]->move(from[i]);
+        // The move done again, its 50 controls selected, for the undo.
+        designer->UndoStack()->redo();
+        QApplication::processEvents();
         undo.push_back(TimeMs([&] {
             designer->UndoStack()->undo();
             QApplication::processEvents();

@@ -21,7 +21,8 @@ std::array<bool, size_t(TFeature::Count)>& Availability()
                            TFeature::EmailDesigner, TFeature::Import, TFeature::Export,
                            TFeature::DocumentLists, TFeature::InvoiceYears,
                            TFeature::AddressBlock, TFeature::TurnoverGraph,
-                           TFeature::Email, TFeature::ListDesigner})
+                           TFeature::Email, TFeature::ListDesigner,
+                           TFeature::CardDesigner})
             a[size_t(f)] = true;
         return a;
     }();

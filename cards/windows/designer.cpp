@@ -300,7 +300,6 @@ void TDesigner::SelectAllControls()
     m_modified = true;
     if (!m_panel)
         return;
-    m_panel->setUpdatesEnabled(false);
     RemoveAllFrames();
     TDdhSizerControl* last = nullptr;
     for (QWidget* control : CardControls())
@@ -310,7 +309,6 @@ void TDesigner::SelectAllControls()
         MakePrimary(last);
         last->setFocus(Qt::OtherFocusReason);
     }
-    m_panel->setUpdatesEnabled(true);
     emit SelectionChanged();
 }
 
@@ -337,8 +335,6 @@ void TDesigner::SelectNamed(const QStringList& names)
         emit SelectionChanged();
         return;
     }
-    if (m_panel)
-        m_panel->setUpdatesEnabled(false);
     RemoveAllFrames();
     TDdhSizerControl* last = nullptr;
     for (QWidget* control : CardControls()) {
@@ -350,8 +346,6 @@ void TDesigner::SelectNamed(const QStringList& names)
         last->setFocus(Qt::OtherFocusReason);
     }
     RaiseOverlays();
-    if (m_panel)
-        m_panel->setUpdatesEnabled(true);
     emit SelectionChanged();
 }
 
@@ -397,8 +391,14 @@ void TDesigner::FreeControls(const QStringList& names)
 void TDesigner::PlaceControl(QWidget* control, const QRect& bounds)
 {
     control->setGeometry(bounds);
-    if (TDdhSizerControl* frame = FrameOf(control))
+    if (TDdhSizerControl* frame = FrameOf(control)) {
+        // A shown frame's whole area is repainted, not its 8 handles one by one: the card
+        // then repaints one simple region, mostly the control's own.
+        // Not opaque while it moves: Qt would blit it, weighing every frame above it.
+        frame->setAttribute(Qt::WA_OpaquePaintEvent, false);
         frame->FollowControl();
+        frame->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
     // The card grows to hold a control dragged beyond its edge.
     if (m_panel) {
         const QSize widened = WidenedPanel(m_panel->size(), bounds);
@@ -460,6 +460,14 @@ bool TDesigner::BeginMove(TDdhSizerControl* frame, const QPoint& globalPos)
     // The pressed control first, then the rest of the selection with it.
     for (TDdhSizerControl* each : Frames())
         m_drag.append({each->Control(), each->Control()->geometry(), each->Margin()});
+    // Only the pressed frame follows the mouse; the others come back at the release, so a
+    // step of a large group repaints the controls alone.
+    for (TDdhSizerControl* each : Frames()) {
+        if (each != frame) {
+            each->hide();
+            m_hiddenFrames.append(each);
+        }
+    }
     return true;
 }
 
@@ -499,6 +507,13 @@ void TDesigner::DragTo(const QPoint& globalPos)
 void TDesigner::EndDrag()
 {
     m_moving = false;
+    for (const auto& frame : std::as_const(m_hiddenFrames)) {
+        if (frame && m_frames.contains(frame)) {
+            frame->FollowControl();
+            frame->show();
+        }
+    }
+    m_hiddenFrames.clear();
     QList<TGeometryCommand::Change> changes;
     for (const DragItem& item : m_drag) {
         if (item.control && item.control->geometry() != item.start)
@@ -534,6 +549,32 @@ void TDesigner::PressThroughFrame(TDdhSizerControl* frame, const QPoint& panelPo
     emit SelectionChanged();
 }
 
+bool TDesigner::PressFrame(TDdhSizerControl* frame, const QPoint& panelPoint, const QPoint& globalPos,
+                           Qt::KeyboardModifiers modifiers)
+{
+    const SizerHit hit = SizerHitAt(frame->size(), frame->mapFromParent(panelPoint));
+    if (hit != SizerHit::Client)
+        return BeginResize(frame, hit, globalPos);
+    if (modifiers & Qt::ControlModifier) {
+        DeselectAll();
+        return false;
+    }
+    if (modifiers & Qt::ShiftModifier || IsShape(frame->Control())) {
+        PressThroughFrame(frame, panelPoint, modifiers);
+        return false;
+    }
+    return BeginMove(frame, globalPos);
+}
+
+TDdhSizerControl* TDesigner::FrameAt(const QPoint& panelPoint) const
+{
+    for (auto it = m_frames.crbegin(); it != m_frames.crend(); ++it) {
+        if (*it && (*it)->isVisible() && (*it)->geometry().contains(panelPoint))
+            return *it;
+    }
+    return nullptr;
+}
+
 bool TDesigner::HandleKey(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -564,6 +605,10 @@ void TDesigner::PanelPressed(const QPoint& panelPoint, const QPoint& globalPos, 
         const DropSource source = *m_placing;
         CancelPlacement();
         DropOnCard(source, panelPoint, modifiers & Qt::ShiftModifier);
+        return;
+    }
+    if (TDdhSizerControl* frame = FrameAt(panelPoint)) {
+        PressFrame(frame, panelPoint, globalPos, modifiers);
         return;
     }
     if (modifiers & Qt::ControlModifier) {

@@ -166,6 +166,12 @@ public:
     void DragTo(const QPoint& globalPos);
     void EndDrag();
     void PressThroughFrame(TDdhSizerControl* frame, const QPoint& panelPoint, Qt::KeyboardModifiers modifiers);
+    // A press on a frame, on a handle or inside: a handle resizes, Ctrl deselects, Shift or a
+    // shape passes the press on, else the selection moves. True when a drag began.
+    bool PressFrame(TDdhSizerControl* frame, const QPoint& panelPoint, const QPoint& globalPos,
+                    Qt::KeyboardModifiers modifiers);
+    // The frame on top at a point of the panel.
+    TDdhSizerControl* FrameAt(const QPoint& panelPoint) const;
     bool HandleKey(QKeyEvent* event);
 
     // What the glass over the card reports.
@@ -190,6 +196,8 @@ private:
     void RemoveAllFrames();
     void MakePrimary(TDdhSizerControl* frame);
     void WriteTemplate(bool* ok);
+    // The card again from a stored screen, which becomes the one the designer works on.
+    void ReloadScreen(const QString& screenName);
     bool WriteScreen(const QString& screenName);
 
     QPointer<QWidget> m_panel;
@@ -214,6 +222,7 @@ private:
         int margin = 0;
     };
     QList<DragItem> m_drag;
+    QList<QPointer<TDdhSizerControl>> m_hiddenFrames;   // the group's other frames while it moves
     std::optional<DropSource> m_placing;
     SizerHit m_dragHandle = SizerHit::Client;
     QPoint m_dragOrigin;

@@ -81,10 +81,25 @@ bool TDesigner::WriteLayoutTemplateOnly()
     return ok;
 }
 
+void TDesigner::ReloadScreen(const QString& screenName)
+{
+    DeselectAll();
+    EndDesignMode();
+    LoadScreen(m_panel, ScreenFile(screenName), m_target.columns, m_target.context);
+    DetachCardBehaviour(m_panel);
+    m_target.screenName = screenName;
+    m_loadedScreen = screenName;
+    BeginDesignMode();
+}
+
 bool TDesigner::AskSaveDesign(bool keepCard)
 {
-    if (!IsModified())
+    if (!IsModified()) {
+        // A new card left as it was is no screen: the card goes back to the stored one.
+        if (!keepCard && IsUnsaved(m_target.screenName))
+            ReloadScreen(m_loadedScreen);
         return true;
+    }
     DeselectAll();
     const int answer = Ask(NL("Door de gemaakte wijzigingen te accepteren kan de functionaliteit van de software ingrijpend gewijzigd worden. Wijzigingen Opslaan?"));
     if (answer == AskFirst) {
@@ -107,12 +122,8 @@ bool TDesigner::AskSaveDesign(bool keepCard)
     if (answer == AskSecond) {
         SetModified(false);
         m_undo.clear();
-        if (!keepCard) {
-            EndDesignMode();
-            LoadScreen(m_panel, ScreenFile(m_loadedScreen), m_target.columns, m_target.context);
-            DetachCardBehaviour(m_panel);
-            BeginDesignMode();
-        }
+        if (!keepCard)
+            ReloadScreen(m_loadedScreen);
         return true;
     }
     return false;
@@ -177,15 +188,9 @@ bool TDesigner::OpenScreen()
     const QString name = m_target.chooseScreen(Translate(NL("Openen")), ScreenNames());
     if (name.isEmpty())
         return false;
-    DeselectAll();
-    EndDesignMode();
-    LoadScreen(m_panel, ScreenFile(name), m_target.columns, m_target.context);
-    DetachCardBehaviour(m_panel);
-    m_target.screenName = name;
-    m_loadedScreen = name;
+    ReloadScreen(name);
     if (m_target.persistScreenName)
         m_target.persistScreenName(name);
-    BeginDesignMode();
     m_undo.clear();
     SetModified(false);
     return true;

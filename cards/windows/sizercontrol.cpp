@@ -33,9 +33,10 @@ TDdhSizerControl::TDdhSizerControl(QWidget* control, TDesigner* designer)
       m_designer(designer),
       m_margin(SizerMargin(CardControlOf(control).className == QLatin1String("TLabel")))
 {
-    // No background: the control under the frame stays visible.
+    // Only the handles belong to the frame (its mask): showing or moving it repaints them alone,
+    // and a press inside reaches the glass under it, which passes it back (PressFrame).
     setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setObjectName(QStringLiteral("Sizer_") + control->objectName());
@@ -62,8 +63,16 @@ void TDdhSizerControl::SetPrimary(bool primary)
 
 void TDdhSizerControl::FollowControl()
 {
-    if (m_control)
-        setGeometry(FrameRect(m_control->geometry(), m_margin));
+    if (!m_control)
+        return;
+    const QRect frame = FrameRect(m_control->geometry(), m_margin);
+    if (frame.size() != size() || mask().isEmpty()) {
+        QRegion handles;
+        for (const SizerHandle& handle : SizerHandles(frame.size()))
+            handles += handle.rect;
+        setMask(handles);
+    }
+    setGeometry(frame);
 }
 
 void TDdhSizerControl::paintEvent(QPaintEvent*)
@@ -81,18 +90,7 @@ void TDdhSizerControl::mousePressEvent(QMouseEvent* event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    const QPoint global = event->globalPosition().toPoint();
-    const SizerHit hit = SizerHitAt(size(), at);
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if (hit != SizerHit::Client) {
-        m_dragging = m_designer->BeginResize(this, hit, global);
-    } else if (mods & Qt::ControlModifier) {
-        m_designer->DeselectAll();
-    } else if (mods & Qt::ShiftModifier || m_designer->IsShape(m_control)) {
-        m_designer->PressThroughFrame(this, mapToParent(at), mods);
-    } else {
-        m_dragging = m_designer->BeginMove(this, global);
-    }
+    m_dragging = m_designer->PressFrame(this, mapToParent(at), event->globalPosition().toPoint(), event->modifiers());
     event->accept();
 }
 

@@ -342,7 +342,6 @@ namespace {
 // The contact card designer with three edits selected (the last one primary).
 void ShowCardDesigner(TfrmMain& window)
 {
-    SetFeatureAvailable(TFeature::CardDesigner, true);
     auto* file = window.findChild<QMenu*>(QStringLiteral("pop_File"));
     for (QAction* item : file ? file->actions() : QList<QAction*>()) {
         if (item->property("quillonSource").toString() == QLatin1String("Scherm en database aanpassen"))

@@ -235,7 +235,16 @@ TEST_F(Designer, ADragSnapsTheLeftAndMovesTheSelectionAsOneUndoStep)
     Click({170, 130}, Qt::ShiftModifier);
     ASSERT_EQ(Selected(), (QStringList{"Edit1", "Edit2", "Edit3"}));
     EXPECT_EQ(designer->PrimaryControl(), Control("Edit3"));
-    Drag({140, 90}, {160, 95});
+    // While the group moves only the pressed control's frame shows; the release shows them all.
+    Press({140, 90});
+    MoveTo({150, 92});
+    EXPECT_FALSE(designer->FrameOf(Control("Edit1"))->isVisible());
+    EXPECT_TRUE(designer->FrameOf(Control("Edit2"))->isVisible());
+    MoveTo({160, 95});
+    Release({160, 95});
+    for (TDdhSizerControl* frame : designer->Frames())
+        EXPECT_TRUE(frame->isVisible()) << frame->objectName().toStdString();
+    EXPECT_EQ(designer->FrameOf(Control("Edit1"))->geometry(), Bounds("Edit1").adjusted(-4, -4, 4, 4));
     EXPECT_EQ(designer->PrimaryControl(), Control("Edit2"));
     EXPECT_EQ(Text(Bounds("Edit1")), QStringLiteral("120,45 80x21"));
     EXPECT_EQ(Text(Bounds("Edit2")), QStringLiteral("144,85 120x21"));
@@ -257,6 +266,10 @@ TEST_F(Designer, HandlesResizeWithoutSnapAndStop)
     Click({110, 50});
     TDdhSizerControl* frame = designer->FrameOf(Control("Edit1"));
     ASSERT_NE(frame, nullptr);
+    // Only the handles are the frame's own: a press inside it lands on the glass, which passes
+    // it back, and only the handles repaint when frames come, go or move.
+    EXPECT_EQ(panel.childAt(frame->geometry().bottomRight()), frame);
+    EXPECT_NE(panel.childAt(frame->geometry().center()), frame);
     // Frame 96,36 88x29: the bottom-right handle's square ends at the frame's corner.
     const QPoint corner = frame->geometry().bottomRight();
     Drag(corner, corner + QPoint(13, 9));
@@ -440,6 +453,11 @@ TEST_F(Designer, SaveQuestionAndScreenNames)
     EXPECT_TRUE(designer->CardControls().isEmpty());
     EXPECT_EQ(designer->ScreenName(), QStringLiteral("nil"));
     EXPECT_TRUE(persisted.isEmpty());
+    // Left unchanged, the new card is no screen: closing shows the stored one again.
+    EXPECT_TRUE(designer->AskSaveDesign(false));
+    EXPECT_EQ(designer->ScreenName(), QStringLiteral("Default"));
+    EXPECT_NE(Control("Edit1"), nullptr);
+    EXPECT_TRUE(designer->NewScreen());
     // A column removed on a "nil" screen stores no "nil" file.
     EXPECT_FALSE(designer->StoreDesign(designer->ScreenName()));
     EXPECT_FALSE(QFileInfo::exists(admin + QStringLiteral("nil.cmp")));

@@ -3,6 +3,7 @@
 #include "cards/screenfile.h"
 #include "cards/windows/cardscreen.h"
 #include "cards/windows/designer.h"
+#include "cards/windows/designproperties.h"
 #include "cards/windows/designtablepanel.h"
 #include "data/dm.h"
 #include "data/engine/field.h"
@@ -14,11 +15,13 @@
 #include "shell/features.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -315,4 +318,274 @@ TEST_F(CardDesignerWindowTest, LeavingTheProductsDesignerShowsTheActiveSelection
     EXPECT_EQ(window->findChild<TDesigner*>(QStringLiteral("CardDesigner")), nullptr);
     EXPECT_EQ(products->RecordCount(), 1);
     EXPECT_EQ(window->Selections()->ActiveSelection(6), number);
+}
+
+// A user's whole session, by mouse and keys: a field added and laid out, a property, the
+// keys, a save under a new name, the products card on the way, the questions on leaving and
+// closing, and the restarted program showing the card as it was saved.
+TEST_F(CardDesignerWindowTest, AWholeSessionFromTheContactsCardToARestart)
+{
+    ShowStartedWindow();
+    QAction* openItem = MenuItem(window.get(), "pop_File", "Scherm en database aanpassen");
+    ASSERT_NE(openItem, nullptr);
+    EXPECT_TRUE(openItem->isVisible());
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    auto* table = window->findChild<TDesignTablePanel*>(QStringLiteral("panDesTable"));
+    ASSERT_NE(table, nullptr);
+
+    // "Veld toevoegen" and the placing click.
+    table->askNewField = [](QString* name, int* code, int* size) {
+        *name = QStringLiteral("REGIO");
+        *code = 6;   // "Tekst"
+        *size = 30;
+        return true;
+    };
+    QTest::mouseClick(table->AddButton(), Qt::LeftButton);
+    ASSERT_TRUE(designer->PlacementArmed());
+    QWidget* panel = Panel();
+    const QPoint at(57, panel->height() - 40);
+    QWidget* under = panel->childAt(at);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(panel, at));
+    QApplication::processEvents();
+    QWidget* regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+
+    // Laid out by a drag, then made bold in the property panel.
+    // The drop selected the edit with its caption: the two move together.
+    ASSERT_EQ(designer->Selection().size(), 2);
+    EXPECT_TRUE(designer->Selection().contains(regio));
+    Drag(regio->geometry().center(), regio->geometry().center() + QPoint(100, -8));
+    const QRect laidOut = regio->geometry();
+    QTest::mouseClick(table->Properties()->Button(QStringLiteral("tbBold")), Qt::LeftButton);
+    EXPECT_TRUE(CardControlOf(regio).fontBold);
+    EXPECT_TRUE(regio->font().bold());
+
+    // Ctrl+A and Delete empty the card; Ctrl+Z brings it all back, Ctrl+Y takes it again.
+    const int controls = designer->CardControls().size();
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(designer->Selection().size(), controls);
+    Keys(QKeySequence(Qt::Key_Delete));
+    EXPECT_TRUE(designer->CardControls().isEmpty());
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ASSERT_EQ(designer->CardControls().size(), controls);
+    EXPECT_EQ(designer->Selection().size(), controls);
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_TRUE(designer->CardControls().isEmpty());
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+    EXPECT_EQ(regio->geometry(), laidOut);
+    EXPECT_TRUE(CardControlOf(regio).fontBold);
+
+    // Saved under a new name.
+    MenuItem(window.get(), "pop_File", "Opslaan als")->trigger();
+    ASSERT_EQ(designer->ScreenName(), QStringLiteral("Nieuw"));
+    EXPECT_FALSE(designer->IsModified());
+
+    // One more step, then the products: the question saves it on the way.
+    Keys(QKeySequence(Qt::Key_Escape));
+    Drag(regio->geometry().center(), regio->geometry().center() + QPoint(0, -16));
+    const QRect moved = regio->geometry();
+    ASSERT_NE(moved, laidOut);
+    messages.clear();
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnMenuProducts")), Qt::LeftButton);
+    EXPECT_TRUE(Said(QStringLiteral("Wijzigingen Opslaan?")));
+    ASSERT_EQ(window->CurrentModule(), 6);
+    EXPECT_EQ(window->findChild<TDesigner*>(QStringLiteral("CardDesigner")), nullptr);
+
+    // The products card's designer: a drag given up with "Nee" on the Design page's "Sluiten".
+    TDesigner* products = Open();
+    ASSERT_NE(products, nullptr);
+    EXPECT_EQ(window->CurrentModule(), 8);
+    QWidget* product = EditOf(QStringLiteral("P_NAME"));
+    ASSERT_NE(product, nullptr);
+    const QRect productStart = product->geometry();
+    Drag(productStart.center(), productStart.center() + QPoint(40, 40));
+    ASSERT_NE(product->geometry(), productStart);
+    SetMessageHook([this](const MessageRequest& request) {
+        messages.append(request.text);
+        return MessageAnswer{AskSecond, QString(), false};
+    });
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("xbtnDesSluiten")), Qt::LeftButton);
+    ASSERT_EQ(window->CurrentModule(), 6);
+    product = EditOf(QStringLiteral("P_NAME"));
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->geometry(), productStart);
+
+    // Back on the contacts card, designing again, the saved card is there.
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnMenuContacts")), Qt::LeftButton);
+    ASSERT_EQ(window->CurrentModule(), 1);
+    regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+    EXPECT_EQ(regio->geometry(), moved);
+    designer = Open();
+    ASSERT_NE(designer, nullptr);
+    regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+    EXPECT_TRUE(CardControlOf(regio).fontBold);
+
+    // The program closed while designing asks, and "Ja" keeps the last step.
+    Drag(regio->geometry().center(), regio->geometry().center() + QPoint(0, 24));
+    const QRect last = regio->geometry();
+    SetMessageHook([this](const MessageRequest& request) {
+        messages.append(request.text);
+        return MessageAnswer{AskFirst, QString(), false};
+    });
+    messages.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(Said(QStringLiteral("Wijzigingen Opslaan?")));
+    window.reset();
+
+    ShowStartedWindow();
+    ASSERT_EQ(window->CurrentModule(), 1);
+    regio = EditOf(QStringLiteral("REGIO"));
+    ASSERT_NE(regio, nullptr);
+    EXPECT_EQ(regio->geometry(), last);
+    EXPECT_TRUE(regio->font().bold());
+}
+
+// The mouse on the standard contact card: Shift adds, Ctrl on a frame lets go, Ctrl on the card
+// draws the band, a press inside a shape's frame takes the label on it, and a column placed by a
+// click at 57, 30 puts its caption left of it, or above it with Shift.
+TEST_F(CardDesignerWindowTest, PressesTheBandAndPlacingClicksOnTheStandardCard)
+{
+    ShowStartedWindow();
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    QWidget* panel = Panel();
+    QWidget* name = EditOf(QStringLiteral("Name"));
+    QWidget* company = EditOf(QStringLiteral("COMPANY"));
+    ASSERT_TRUE(name && company);
+    const auto click = [panel](const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = panel->childAt(at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, mods, target->mapFrom(panel, at));
+        QApplication::processEvents();
+    };
+
+    click(name->geometry().center());
+    EXPECT_EQ(designer->Selection(), QList<QWidget*>{name});
+    click(company->geometry().center(), Qt::ShiftModifier);
+    EXPECT_EQ(designer->Selection(), (QList<QWidget*>{name, company}));
+    click(name->geometry().center(), Qt::ControlModifier);
+    EXPECT_TRUE(designer->Selection().isEmpty());
+
+    // The band from one edit to the other takes both and what lies between, never a shape.
+    Drag(company->geometry().center(), name->geometry().center(), Qt::ControlModifier);
+    const QList<QWidget*> banded = designer->Selection();
+    EXPECT_TRUE(banded.contains(name) && banded.contains(company));
+    for (QWidget* control : banded)
+        EXPECT_FALSE(designer->IsShape(control)) << control->objectName().toStdString();
+
+    // The shape under the two edits, and a label lying on it.
+    QWidget* shape = nullptr;
+    QWidget* label = nullptr;
+    for (QWidget* control : designer->CardControls()) {
+        if (designer->IsShape(control) && control->geometry().contains(name->geometry()))
+            shape = control;
+    }
+    ASSERT_NE(shape, nullptr);
+    for (QWidget* control : designer->CardControls()) {
+        if (CardControlOf(control).kind == 7 && shape->geometry().contains(control->geometry()))
+            label = control;
+    }
+    ASSERT_NE(label, nullptr);
+    const QPoint bare = shape->geometry().topLeft() + QPoint(3, 3);
+    ASSERT_EQ(designer->ControlAt(bare, false), shape);
+    click(bare);
+    EXPECT_EQ(designer->Selection(), QList<QWidget*>{shape});
+    click(label->geometry().center());
+    EXPECT_EQ(designer->Selection(), QList<QWidget*>{label});
+
+    // A column of the tree placed by a click at 57, 30, without and with Shift.
+    auto* table = window->findChild<TDesignTablePanel*>(QStringLiteral("panDesTable"));
+    ASSERT_NE(table, nullptr);
+    QStandardItem* node = FindFieldNode(*table->Model(), QStringLiteral("Country"));
+    ASSERT_NE(node, nullptr);
+    for (const bool shift : {false, true}) {
+        const QList<QWidget*> before = designer->CardControls();
+        table->PlaceColumn(node->row());
+        ASSERT_TRUE(designer->PlacementArmed());
+        click({57, 30}, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QList<QWidget*> made;
+        for (QWidget* control : designer->CardControls()) {
+            if (!before.contains(control))
+                made.append(control);
+        }
+        ASSERT_EQ(made.size(), 2) << shift;
+        const QRect caption = made[0]->geometry();
+        const QRect edit = made[1]->geometry();
+        EXPECT_EQ(CardControlOf(made[1]).field.toUpper(), QStringLiteral("COUNTRY"));
+        EXPECT_EQ(caption.topLeft(), QPoint(50, 30)) << shift;
+        EXPECT_EQ(edit.topLeft(), shift ? QPoint(50, 30 + caption.height() + 1) : QPoint(57 + caption.width() + 10, 30))
+            << shift;
+        Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+        EXPECT_EQ(designer->CardControls().size(), before.size());
+    }
+}
+
+// The file menu of the designer: "Nieuw" empties the card in memory only, "Opslaan" of that card
+// asks its name, "Openen" loads another screen and "Verwijderen" deletes one that is not current.
+TEST_F(CardDesignerWindowTest, TheFileMenuMakesSavesOpensAndDeletesScreens)
+{
+    ShowStartedWindow();
+    TDesigner* designer = Open();
+    ASSERT_NE(designer, nullptr);
+    const QString adminIni = DataFolder() + QStringLiteral("Demo/admin.ini");
+    const QString before = ReadSetting(adminIni, QStringLiteral("SCHERMA"));
+    ASSERT_FALSE(before.isEmpty());
+
+    MenuItem(window.get(), "pop_File", "Nieuw")->trigger();
+    EXPECT_TRUE(designer->CardControls().isEmpty());
+    EXPECT_EQ(designer->ScreenName(), QStringLiteral("nil"));
+    EXPECT_EQ(ReadSetting(adminIni, QStringLiteral("SCHERMA")), before);
+
+    // A label placed by the element bar and a click, then saved under the name asked.
+    auto* table = window->findChild<TDesignTablePanel*>(QStringLiteral("panDesTable"));
+    ASSERT_NE(table, nullptr);
+    QTest::mouseClick(table->Element(2), Qt::LeftButton);
+    QWidget* panel = Panel();
+    QWidget* under = panel->childAt(QPoint(40, 40));
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(panel, QPoint(40, 40)));
+    ASSERT_EQ(designer->CardControls().size(), 1);
+    messages.clear();
+    MenuItem(window.get(), "pop_File", "Opslaan")->trigger();
+    EXPECT_TRUE(Said(QStringLiteral("Geef naam voor sjabloon")));
+    EXPECT_EQ(designer->ScreenName(), QStringLiteral("Nieuw"));
+    EXPECT_EQ(ReadSetting(adminIni, QStringLiteral("SCHERMA")), QStringLiteral("Nieuw"));
+    EXPECT_EQ(ReadScreenFile(DataFolder() + QStringLiteral("Demo/Nieuw.cmp")).controls.size(), 1);
+    EXPECT_FALSE(designer->IsModified());
+
+    // "Openen" the earlier screen.
+    WhenModal<QInputDialog>([before](QInputDialog* dialog) {
+        dialog->setTextValue(before);
+        dialog->accept();
+    });
+    MenuItem(window.get(), "pop_File", "Openen")->trigger();
+    EXPECT_EQ(designer->ScreenName(), before);
+    EXPECT_NE(EditOf(QStringLiteral("Name")), nullptr);
+    EXPECT_EQ(ReadSetting(adminIni, QStringLiteral("SCHERMA")), before);
+
+    // "Verwijderen" offers the other screens only; "Ja" deletes the file.
+    QStringList offered;
+    WhenModal<QInputDialog>([&offered](QInputDialog* dialog) {
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(QStringLiteral("Nieuw"));
+        dialog->accept();
+    });
+    MenuItem(window.get(), "pop_File", "Verwijderen")->trigger();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Nieuw")));
+    EXPECT_FALSE(offered.contains(before));
+    EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("Demo/Nieuw.cmp")));
+    EXPECT_EQ(designer->ScreenName(), before);
+
+    // A new card left unchanged is no screen: the contacts card shows the stored one again.
+    MenuItem(window.get(), "pop_File", "Nieuw")->trigger();
+    ASSERT_TRUE(designer->CardControls().isEmpty());
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("xbtnDesSluiten")), Qt::LeftButton);
+    ASSERT_EQ(window->CurrentModule(), 1);
+    EXPECT_NE(EditOf(QStringLiteral("Name")), nullptr);
 }

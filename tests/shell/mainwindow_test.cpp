@@ -157,10 +157,14 @@ TEST_F(MainWindowTest, DocumentsModuleBindsTheDocumentsAndUnbuiltModulesAreRefus
     EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("NotebookMain"))->currentIndex(), 2);
     w->SwitchModule(1);
     EXPECT_EQ(w->CurrentModule(), 1);
-    for (int module : {2, 8, 9}) {
-        w->SwitchModule(module);
-        EXPECT_EQ(w->CurrentModule(), 1) << "module " << module << " has no window yet";
-    }
+    w->SwitchModule(9);
+    EXPECT_EQ(w->CurrentModule(), 1) << "module 9 has no window yet";
+    // The card designer is built: it designs the contacts card in place.
+    w->SwitchModule(2);
+    EXPECT_EQ(w->CurrentModule(), 2);
+    EXPECT_NE(w->findChild<QObject*>(QStringLiteral("CardDesigner")), nullptr);
+    w->SwitchModule(1);
+    EXPECT_EQ(w->CurrentModule(), 1);
     // The report designer is built: page 1 hosts it.
     w->SwitchModule(3);
     EXPECT_EQ(w->CurrentModule(), 3);
