@@ -180,7 +180,7 @@ TEST(TextExportLinesTest, LinesFromStoredBytesAreTheEncodedRecordLines)
          RawText("2024-02-29"), RawText("08:30:00"), RawText("TRUE")},
         {RawText("two\r\nlines\nand\rmore"), RawText("x y\n\n"), RawText("12"), RawInteger(5), RawInteger(3),
          RawText("2024-02-29 10:00:00"), RawText("8:30"), RawText("1")},
-        {RawText("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9e \xF0\x9F\x8D\xB0"), RawText("\xE2\x82\xAC 5 \xCE\xA9"),
+        {RawText("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e \xF0\x9F\x8D\xB0"), RawText("\xE2\x82\xAC 5 \xCE\xA9"),
          RawReal(3.7), RawText("1.5"), RawText("n/a"), RawText("garbage"), RawInteger(8), RawInteger(1)},
         {RawInteger(42), RawReal(0.1), RawInteger(1234567890123LL), RawReal(-0.005), RawReal(1e20),
          RawInteger(20240101), RawText("23:59:59"), RawInteger(0)},

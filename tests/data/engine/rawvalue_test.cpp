@@ -41,16 +41,19 @@ TEST_F(EngineTest, RawValuesKeepEachStoredForm)
         const TRawValue raw = RawColumn(statement, 0);
         const QVariant expected = statement.column(0);
         EXPECT_EQ(raw.kind, c.kind) << statement.column(1).toString().toStdString();
-        if (c.kind == TRawValue::Text || c.kind == TRawValue::Blob)
+        if (c.kind == TRawValue::Text || c.kind == TRawValue::Blob) {
             EXPECT_EQ(raw.bytes.toByteArray(), c.bytes);
+        }
         if (c.kind == TRawValue::Text) {
             ASSERT_NE(raw.bytes.data(), nullptr);
             EXPECT_EQ(raw.bytes.data()[raw.bytes.size()], '\0');
         }
-        if (c.kind == TRawValue::Integer)
+        if (c.kind == TRawValue::Integer) {
             EXPECT_EQ(raw.integer, c.stored.toLongLong());
-        if (c.kind == TRawValue::Real)
+        }
+        if (c.kind == TRawValue::Real) {
             EXPECT_EQ(raw.real, c.stored.toDouble());
+        }
         EXPECT_EQ(raw.isAsciiText(), c.ascii);
         EXPECT_EQ(raw.toVariant(), expected);
         EXPECT_EQ(raw.toVariant().metaType(), expected.metaType());
