@@ -574,6 +574,8 @@ private:
     void LeaveCardDesigner(int newModule);
     // The designer's save question before it goes; false keeps it (and the module).
     bool CardDesignerAgrees();
+    // Both designers' save questions, before the open administration goes; false keeps it.
+    bool DesignsMayGo();
     // What the card's controls of a module work with.
     CardContext MakeCardContext(int module) const;
     QPointer<TDesigner> m_cardDesigner;

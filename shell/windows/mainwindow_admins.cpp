@@ -102,7 +102,7 @@ void TfrmMain::OpenSettings(const QString& page)
     TSettingsServices services;
     services.openAdministration = [this] { return m_admin ? m_admin->Name() : QString(); };
     services.switchAdministration = [this](const QString& name) {
-        if (!SwitchAdministration(name))
+        if (!DesignsMayGo() || !SwitchAdministration(name))
             return false;
         // Every administration has its profile row.
         if (m_dm && m_dm->Database())
@@ -110,6 +110,8 @@ void TfrmMain::OpenSettings(const QString& page)
         return true;
     };
     services.newAdministration = [this] {
+        if (!DesignsMayGo())
+            return false;
         bool made = false;
         TdlNewAdmin dialog(
             [this, &made](const QString& name, const QString& templateName, bool vatInclusive) {
@@ -136,7 +138,10 @@ void TfrmMain::OpenSettings(const QString& page)
             dialog.exec();
         return made;
     };
-    services.restoreAdministration = [this](const QString& archive) { return RestoreOpenAdministration(archive); };
+    // A design kept by its save question keeps the administration, with no further word.
+    services.restoreAdministration = [this](const QString& archive) {
+        return DesignsMayGo() ? RestoreOpenAdministration(archive) : AdministrationResult{};
+    };
     services.chooseFolder = [](QWidget* parent, const QString& current) {
         return QFileDialog::getExistingDirectory(parent, Translate(NL("Kies Back-Up folder")), current);
     };

@@ -25,12 +25,17 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     // A changed report or card design is asked about; Cancel keeps the window open.
-    if (!m_closed && (!MayLeaveReportDesigner() || !CardDesignerAgrees())) {
+    if (!m_closed && !DesignsMayGo()) {
         event->ignore();
         return;
     }
     CloseSteps();
     event->accept();
+}
+
+bool TfrmMain::DesignsMayGo()
+{
+    return MayLeaveReportDesigner() && CardDesignerAgrees();
 }
 
 void TfrmMain::CloseSteps()

@@ -4,6 +4,9 @@
 #include "data/engine/fileconnection.h"
 #include "shell/adminarchive.h"
 #include "shell/exitbackup.h"
+#include "reports/reportdesign.h"
+#include "reports/windows/reportdesigner.h"
+#include "shell/features.h"
 #include "shell/windows/adminpages.h"
 #include "shell/windows/newadmin.h"
 #include "shell/windows/settingsdialog.h"
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 
@@ -45,6 +50,9 @@ protected:
             work(dialog);
             dialog.reject();
         };
+        // A dialog shown before leaves the window inactive, and shortcuts go to the active one.
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(ran) << "Ctrl+S opened no settings dialog";
     }
@@ -119,6 +127,43 @@ TEST_F(SettingsDialogTest, SwitchWritesTheDefaultOnlyOnceTheOtherIsOpen)
     EXPECT_EQ(window->Administration()->Name(), QStringLiteral("Klein"));
     EXPECT_EQ(window->Administration()->Status(), asOpen);
     EXPECT_EQ(ReadSetting(OvraIni(), QStringLiteral("DEFADMIN")), QStringLiteral("Klein"));
+}
+
+TEST_F(SettingsDialogTest, AChangedReportDesignIsAskedAboutBeforeAnotherAdministrationOpens)
+{
+    const bool wasAvailable = IsFeatureAvailable(TFeature::ListDesigner);
+    SetFeatureAvailable(TFeature::ListDesigner, true);
+    const auto restore = qScopeGuard([wasAvailable] { SetFeatureAvailable(TFeature::ListDesigner, wasAvailable); });
+    ShowStartedWindow();
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnLayoutLijsten")), Qt::LeftButton);
+    ASSERT_EQ(window->CurrentModule(), 3);
+    auto* designer = window->findChild<TReportDesignerForm*>();
+    ASSERT_TRUE(designer);
+    designer->Design()->AddGroup(QStringLiteral("ComName"), 40);
+    ASSERT_TRUE(designer->Design()->IsModified());
+    const ReportTemplate changed = designer->Design()->Template();
+
+    // "Nee" keeps the administration and the design whole; "Ja" lets the other one open.
+    for (const int answer : {int(AskSecond), int(AskFirst)}) {
+        SetMessageHook([this, answer](const MessageRequest& request) {
+            messages.append(request.text);
+            return MessageAnswer{answer, QString(), false};
+        });
+        messages.clear();
+        WithSettings([&](TfrmSettings& dialog) {
+            Choose(AdminList(dialog), QStringLiteral("Klein"));
+            Click(dialog, "btnOpenAdmin");
+        });
+        EXPECT_TRUE(Said(QStringLiteral("Lijst is niet bewaard"))) << messages.join(u'\n').toStdString();
+        if (answer == AskSecond) {
+            EXPECT_EQ(window->Administration()->Name(), QStringLiteral("Groot"));
+            EXPECT_EQ(window->CurrentModule(), 3);
+            ASSERT_EQ(window->findChild<TReportDesignerForm*>(), designer);
+            EXPECT_EQ(designer->Design()->Template(), changed);
+        }
+    }
+    EXPECT_EQ(window->Administration()->Name(), QStringLiteral("Klein"));
+    EXPECT_EQ(window->CurrentModule(), 1);
 }
 
 TEST_F(SettingsDialogTest, SwitchShowsTheOtherAdministrationsSelectionsWithNoActiveList)
