@@ -90,6 +90,10 @@ void TfrmMain::InstallCardDesigner()
         if (m_cardDesigner && (m_module == 2 || m_module == 8))
             m_cardDesigner->SelectAllControls();
     });
+    connect(Command("actSelectieOpheffen"), &QAction::triggered, this, [this] {
+        if (m_cardDesigner && (m_module == 2 || m_module == 8))
+            m_cardDesigner->DeselectAll();
+    });
 
     m_actUndo = EditItem(m_popEdit, NL("Ongedaan maken"), QKeySequence::Undo);
     m_actUndo->setObjectName(QStringLiteral("actOngedaanMaken"));
@@ -175,6 +179,7 @@ void TfrmMain::EnterCardDesigner(int module)
     QUndoStack* undo = m_cardDesigner->UndoStack();
     connect(undo, &QUndoStack::canUndoChanged, m_actUndo, &QAction::setEnabled);
     connect(undo, &QUndoStack::canRedoChanged, m_actRedo, &QAction::setEnabled);
+    connect(m_cardDesigner, &TDesigner::SelectionChanged, this, &TfrmMain::UpdateExplorerCommands);
     m_cardDesigner->BeginDesignMode();
 
     auto* fields = new TDesignTablePanel(FieldContextOf(m_dm, module), m_screenDesigner);

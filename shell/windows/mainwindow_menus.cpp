@@ -1,6 +1,8 @@
 // The tool bar with its drop-down menus, the left button bar and the keyboard commands.
 
 #include "shell/windows/mainwindow.h"
+
+#include "cards/windows/designer.h"
 #include "shell/windows/mainwindow_export.h"
 
 #include <QAction>
@@ -474,7 +476,8 @@ void TfrmMain::UpdateExplorerCommands()
         {"actVerwijderen", "Verwijderen", recordCommands && (listing || CalendarShown())},
         {"actAllesSelecteren", "Alles selecteren",
          open && ((listing && m_explorerWidget->CanSelectAll()) || !m_cardDesigner.isNull())},
-        {"actSelectieOpheffen", "Selectie opheffen", open && listing && m_explorerWidget->CanClearSelection()},
+        {"actSelectieOpheffen", "Selectie opheffen",
+         open && ((listing && m_explorerWidget->CanClearSelection()) || (m_cardDesigner && !m_cardDesigner->Selection().isEmpty()))},
         {"actExplorer", nullptr, open && m_explorerWidget->CanOpen()},
     };
     for (const auto& state : states) {

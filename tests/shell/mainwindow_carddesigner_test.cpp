@@ -124,11 +124,19 @@ TEST_F(CardDesignerWindowTest, DesignSaveAndRestartShowTheSavedCard)
     EXPECT_EQ(name->geometry().top(), start.top() + 6);
     EXPECT_EQ(designer->Selection(), QList<QWidget*>{name});
 
-    // Ctrl+A selects the card's controls; Esc lets them go.
+    // Ctrl+A selects the card's controls; Esc lets them go, and so does "Selectie opheffen".
+    auto* deselect = window->findChild<QAction*>(QStringLiteral("actSelectieOpheffen"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(deselect, nullptr);
     Keys(QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_EQ(designer->Frames().size(), designer->CardControls().size());
     Keys(QKeySequence(Qt::Key_Escape));
     EXPECT_TRUE(designer->Frames().isEmpty());
+    EXPECT_FALSE(deselect->isEnabled());
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_A));
+    ASSERT_TRUE(deselect->isEnabled());
+    deselect->trigger();
+    EXPECT_TRUE(designer->Frames().isEmpty());
+    EXPECT_FALSE(deselect->isEnabled());
 
     // Ctrl+Z puts the edit back, Ctrl+Y moves it again.
     Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
