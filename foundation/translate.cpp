@@ -1,9 +1,13 @@
 #include "foundation/translate.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTranslator>
 
 #include <functional>
 
@@ -136,9 +140,38 @@ int LanguageIndex()
     return g_languageIndex;
 }
 
+namespace {
+
+// Qt's own texts (file dialogs, standard buttons, an edit's context menu) follow the program's
+// language, from the translations Qt ships.
+void InstallQtTranslation(int index)
+{
+    static QPointer<QTranslator> installed;
+    static int installedIndex = -1;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || installedIndex == index)
+        return;
+    delete installed;   // a deleted translator takes itself out of the application
+    installedIndex = index;
+    static const char* const codes[] = {"", "nl", "fr", "en", "de"};
+    if (index < 1 || index > 4)
+        return;
+    auto* translator = new QTranslator(app);
+    if (translator->load(QStringLiteral("qtbase_") + QLatin1String(codes[index]),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app->installTranslator(translator);
+        installed = translator;
+    } else {
+        delete translator;
+    }
+}
+
+} // namespace
+
 void SetLanguageIndex(int index)
 {
     g_languageIndex = (index >= 1 && index <= 4) ? index : 0;
+    InstallQtTranslation(g_languageIndex);
 }
 
 int LanguageIndexOf(const QString& language)

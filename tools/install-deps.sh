@@ -20,6 +20,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev
   libxlsxwriter-dev
   python3-dbfread python3-openpyxl libreoffice-calc-nogui
+  qt6-translations-l10n
 )
 
 missing=()

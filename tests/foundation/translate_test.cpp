@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -102,6 +103,17 @@ TEST_F(TranslateTest, UntranslatedMarkerShowsMissingEntries)
     EXPECT_EQ(Translate("Opslaan"), "Save");
     SetUntranslatedMarker(false);
     EXPECT_EQ(Translate("Onbekend"), "Onbekend");
+}
+
+TEST_F(TranslateTest, QtsOwnButtonsSpeakTheProgramsLanguage)
+{
+    const struct { int language; const char* cancel; } cases[] = {
+        {1, "Annuleren"}, {2, "Annuler"}, {3, "Cancel"}, {4, "Abbrechen"}, {1, "Annuleren"}};
+    for (const auto& c : cases) {
+        SetLanguageIndex(c.language);
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(c.cancel)) << c.language;
+    }
 }
 
 TEST_F(TranslateTest, LanguageIndexOfSettingValues)
