@@ -91,12 +91,15 @@ void ForEachCsvPiece(QStringView record, QChar separator, QChar qualifier, OnPie
 }
 
 // A raw piece without its qualifiers, doubled ones single; what follows the closing qualifier
-// up to the separator is kept as it stands.
-QString CsvPiece(QStringView raw, QChar qualifier)
+// up to the separator is kept as it stands. Written over value, whose buffer is reused when
+// no one else holds it.
+void CsvPiece(QStringView raw, QChar qualifier, QString& value)
 {
-    if (qualifier.isNull() || !raw.startsWith(qualifier))
-        return raw.toString();
-    QString value;
+    value.resize(0);
+    if (qualifier.isNull() || !raw.startsWith(qualifier)) {
+        value.append(raw);
+        return;
+    }
     value.reserve(raw.size());
     qsizetype i = 1;
     for (; i < raw.size(); ++i) {
@@ -112,7 +115,21 @@ QString CsvPiece(QStringView raw, QChar qualifier)
         value.append(raw[i]);
     }
     value.append(raw.mid(i));
+}
+
+QString CsvPiece(QStringView raw, QChar qualifier)
+{
+    QString value;
+    CsvPiece(raw, qualifier, value);
     return value;
+}
+
+// The text a value slot holds, made a text first when it holds something else.
+QString& TextSlot(QVariant& slot)
+{
+    if (slot.typeId() != QMetaType::QString)
+        slot = QString();
+    return *static_cast<QString*>(slot.data());
 }
 
 } // namespace
@@ -421,8 +438,10 @@ bool TCsvSource::Next(QVariantList* values)
     qsizetype i = 0;
     ForEachCsvPiece(record, m_options.separator, m_options.qualifier, [&](QStringView raw) {
         if (i < count) {
-            QString piece = CsvPiece(raw, m_options.qualifier);
-            (*values)[i++] = mayBreak ? CsvValue(piece) : piece;
+            QString& piece = TextSlot((*values)[i++]);
+            CsvPiece(raw, m_options.qualifier, piece);
+            if (mayBreak)
+                piece = CsvValue(piece);
         }
     });
     for (; i < count; ++i)
