@@ -70,6 +70,17 @@ bool EndsInsideUtf8Character(const QByteArray& bytes)
     return false;
 }
 
+// The first position from `from` that holds a or b, else the end: the plain characters a field
+// is mostly made of are passed over in one go.
+qsizetype NextOf(QStringView text, qsizetype from, QChar a, QChar b)
+{
+    const QChar* data = text.data();
+    const qsizetype size = text.size();
+    while (from < size && data[from] != a && data[from] != b)
+        ++from;
+    return from;
+}
+
 // Blank lines hold no record. Only ASCII blanks count, so the test gives the same answer
 // whichever encoding the file is read in.
 bool IsBlank(QStringView text)
@@ -387,10 +398,13 @@ bool TCsvSource::ReadRecord(QStringView* record)
                         continue;
                     }
                     quoted = false;
+                    ++pos;
                 } else if (c == u'\n') {
                     ++breaks;
+                    ++pos;
+                } else {
+                    pos = NextOf(m_buffer, pos + 1, qualifier, u'\n');
                 }
-                ++pos;
                 continue;
             }
             if (c == u'\n') {
@@ -401,12 +415,13 @@ bool TCsvSource::ReadRecord(QStringView* record)
             }
             if (c == separator) {
                 fieldStart = true;
-            } else {
-                if (fieldStart && hasQualifier && c == qualifier)
-                    quoted = true;
-                fieldStart = false;
+                ++pos;
+                continue;
             }
-            ++pos;
+            const bool opens = fieldStart && hasQualifier && c == qualifier;
+            quoted = opens;
+            fieldStart = false;
+            pos = opens ? pos + 1 : NextOf(m_buffer, pos + 1, separator, u'\n');
         }
         const qsizetype start = m_start;
         m_recordLine = m_line;

@@ -19,6 +19,7 @@
 #include "intake/importvalues.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -494,6 +495,9 @@ ImportOutcome TImportRun::Run(TImportSource& source, const ImportPlan& plan)
     bool written = Prepare(state, source, plan, &error);
     if (written) {
         ProgressRun progress(plan.caption, int(qMin<qint64>(source.RecordCount(), INT_MAX)), false);
+        // Row after row into one table: its generation grows once, at the end of the loop.
+        m_db.PauseRowCounting();
+        const auto resume = qScopeGuard([this] { m_db.ResumeRowCounting(); });
         QVariantList values;
         while (source.Next(&values)) {
             state.row = source.SourceRow();

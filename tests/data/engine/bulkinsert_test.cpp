@@ -56,3 +56,38 @@ INSTANTIATE_TEST_SUITE_P(
                       BulkCase{"number over a text", {QStringLiteral("Peeters"), 7}, QStringLiteral("7")}));
 
 } // namespace
+
+namespace {
+
+// While row counting is paused a table's generation stands still; at the outer resume every
+// table written grows, the others not, and counting per row is back.
+TEST_F(EngineTest, PausedRowCountingGrowsEachWrittenTableOnceAtTheEnd)
+{
+    Exec("CREATE TABLE Other (id INTEGER PRIMARY KEY, t TEXT)");
+    Exec("CREATE TABLE Quiet (id INTEGER PRIMARY KEY)");
+    const auto generation = [&](const char* table) { return db->TableGeneration(QStringLiteral("main"), QLatin1String(table)); };
+    const quint64 contacts = generation("Adressen");
+    const quint64 other = generation("Other");
+    const quint64 quiet = generation("Quiet");
+
+    db->PauseRowCounting();
+    db->PauseRowCounting();
+    for (int id = 1; id <= 3; ++id)
+        AddContact(id, QStringLiteral("naam"));
+    Exec("INSERT INTO Other (t) VALUES ('x')");
+    AddContact(4, QStringLiteral("naam"));
+    Exec("UPDATE Other SET t = 'y'");
+    db->ResumeRowCounting();
+    EXPECT_EQ(generation("Adressen"), contacts);
+    EXPECT_EQ(generation("Other"), other);
+    db->ResumeRowCounting();
+    EXPECT_GT(generation("Adressen"), contacts);
+    EXPECT_GT(generation("Other"), other);
+    EXPECT_EQ(generation("Quiet"), quiet);
+
+    const quint64 resumed = generation("Adressen");
+    AddContact(5, QStringLiteral("naam"));
+    EXPECT_EQ(generation("Adressen"), resumed + 1);
+}
+
+} // namespace
