@@ -1,7 +1,7 @@
 // The import library's engine on the generated administration: 100,000 generated contacts as
 // CSV imported into the contacts (one transaction, identifiers through the counter), beside the
-// sqlite3 command line's CSV ".import" of the same file into a table of the same columns with
-// the same case-insensitive indexes (NOCASE), in the same run; the duplicate check on a column
+// sqlite3 command line's CSV ".import" of the same file into a table declared as the contacts
+// table is, with its case-insensitive indexes as NOCASE ones, in the same run; the duplicate check on a column
 // without an index; the preview of a 100 MB file (target under 50 ms). Beside the wall time the
 // processor time of each side is shown: on a machine shared with other work the wall times of
 // the two sides swing with the load, their processor times hardly.
@@ -17,9 +17,11 @@
 #include <ctime>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "bench/benchhome.h"
 #include "data/engine/connection.h"
+#include "data/engine/engine_statement.h"
 #include "data/shareddb.h"
 #include "foundation/homefolder.h"
 #include "intake/csvsource.h"
@@ -94,6 +96,11 @@ void Restore(const QString& folder, const QString& pristine)
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(folder + QStringLiteral("admin.sqlite") + QLatin1String(suffix));
     QFile::copy(pristine, folder + QStringLiteral("admin.sqlite"));
+    // The copy on disk before the clock starts: else the import's first sync writes it out
+    // (tens of MB) and the CLI's fresh file has nothing like it.
+    QFile copy(folder + QStringLiteral("admin.sqlite"));
+    if (!copy.open(QIODevice::ReadOnly) || ::fsync(copy.handle()) != 0)
+        Fail(copy.fileName());
 }
 
 // The import of the file into the administration's contacts, restored from pristine first.
@@ -125,24 +132,35 @@ Timing Import(const QString& folder, const QString& pristine, const QString& csv
     return timing;
 }
 
+// The contacts table and its indexes as the administration declares them, with SQLite's NOCASE
+// in place of the program's case-insensitive collation: the command line's table then has
+// every column ours has (empty ones cost too) and the same indexes.
+QString ContactsSchema(TDatabase& db)
+{
+    TStatementCache::Lease schema = db.statements().Borrow(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'Adressen' AND sql IS NOT NULL "
+                       "ORDER BY type = 'index', name"));
+    QStringList statements;
+    while (schema.ok() && schema->nextRow())
+        statements.append(schema->column(0).toString().replace(QStringLiteral("COLLATE QCI"),
+                                                               QStringLiteral("COLLATE NOCASE")) + u';');
+    if (statements.isEmpty())
+        Fail(QStringLiteral("no contacts table"));
+    return statements.join(u'\n');
+}
+
 // The sqlite3 command line's import of the same file into a fresh table of the same columns.
-Timing CliImport(const QString& folder, const QString& csv)
+Timing CliImport(const QString& folder, const QString& csv, const QString& schema)
 {
     const QString file = folder + QStringLiteral("cli.sqlite");
     QFile::remove(file);
-    QStringList columns;
-    for (const QString& c : kColumns)
-        columns.append(QLatin1Char('"') + c + QStringLiteral("\" TEXT"));
     const QString script = QStringLiteral("PRAGMA journal_mode=WAL;\n"
-                                          "CREATE TABLE contacts (nummer INTEGER PRIMARY KEY, %1, ComName TEXT);\n"
-                                          "CREATE INDEX iname ON contacts (Name COLLATE NOCASE);\n"
-                                          "CREATE INDEX icomname ON contacts (ComName COLLATE NOCASE);\n"
-                                          "CREATE INDEX izip ON contacts (Zip COLLATE NOCASE);\n"
+                                          "%1\n"
                                           ".mode csv\n"
                                           ".separator ;\n"
                                           ".import %3 imported\n"
-                                          "INSERT INTO contacts (%2) SELECT * FROM imported;\n")
-                               .arg(columns.join(u','), QStringLiteral("\"") + kColumns.join(QStringLiteral("\",\"")) + u'"', csv);
+                                          "INSERT INTO \"Adressen\" (%2) SELECT * FROM imported;\n")
+                               .arg(schema, QStringLiteral("\"") + kColumns.join(QStringLiteral("\",\"")) + u'"', csv);
     return Time([&] {
         QProcess cli;
         cli.start(QStringLiteral("sqlite3"), {file});
@@ -169,6 +187,7 @@ int main(int argc, char** argv)
     const QString csv = work.filePath(QStringLiteral("contacts.csv"));
     WriteContacts(csv);
     const QString pristine = work.filePath(QStringLiteral("pristine.sqlite"));
+    QString cliSchema;
     {
         // A checkpointed copy of the administration to start every run from.
         QString error;
@@ -177,13 +196,14 @@ int main(int argc, char** argv)
         if (!db)
             Fail(error);
         db->Exec(QStringLiteral("VACUUM INTO ?"), {pristine});
+        cliSchema = ContactsSchema(*db);
     }
     const QString cliFolder = work.path() + QLatin1Char('/');
 
     std::vector<Timing> ours, cli, checked;
     for (int run = 0; run < kRuns; ++run) {
         ours.push_back(Import(folder, pristine, csv, QString()));
-        cli.push_back(CliImport(cliFolder, csv));
+        cli.push_back(CliImport(cliFolder, csv, cliSchema));
         checked.push_back(Import(folder, pristine, csv, QStringLiteral("Emailaddress")));
     }
     // A second run on the same home finds no imported contacts to take for duplicates.

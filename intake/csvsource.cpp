@@ -70,6 +70,17 @@ bool EndsInsideUtf8Character(const QByteArray& bytes)
     return false;
 }
 
+// The first position from `from` that holds a or b, else the end: the plain characters a field
+// is mostly made of are passed over in one go.
+qsizetype NextOf(QStringView text, qsizetype from, QChar a, QChar b)
+{
+    const QChar* data = text.data();
+    const qsizetype size = text.size();
+    while (from < size && data[from] != a && data[from] != b)
+        ++from;
+    return from;
+}
+
 // Blank lines hold no record. Only ASCII blanks count, so the test gives the same answer
 // whichever encoding the file is read in.
 bool IsBlank(QStringView text)
@@ -91,12 +102,15 @@ void ForEachCsvPiece(QStringView record, QChar separator, QChar qualifier, OnPie
 }
 
 // A raw piece without its qualifiers, doubled ones single; what follows the closing qualifier
-// up to the separator is kept as it stands.
-QString CsvPiece(QStringView raw, QChar qualifier)
+// up to the separator is kept as it stands. Written over value, whose buffer is reused when
+// no one else holds it.
+void CsvPiece(QStringView raw, QChar qualifier, QString& value)
 {
-    if (qualifier.isNull() || !raw.startsWith(qualifier))
-        return raw.toString();
-    QString value;
+    value.resize(0);
+    if (qualifier.isNull() || !raw.startsWith(qualifier)) {
+        value.append(raw);
+        return;
+    }
     value.reserve(raw.size());
     qsizetype i = 1;
     for (; i < raw.size(); ++i) {
@@ -112,7 +126,21 @@ QString CsvPiece(QStringView raw, QChar qualifier)
         value.append(raw[i]);
     }
     value.append(raw.mid(i));
+}
+
+QString CsvPiece(QStringView raw, QChar qualifier)
+{
+    QString value;
+    CsvPiece(raw, qualifier, value);
     return value;
+}
+
+// The text a value slot holds, made a text first when it holds something else.
+QString& TextSlot(QVariant& slot)
+{
+    if (slot.typeId() != QMetaType::QString)
+        slot = QString();
+    return *static_cast<QString*>(slot.data());
 }
 
 } // namespace
@@ -370,10 +398,13 @@ bool TCsvSource::ReadRecord(QStringView* record)
                         continue;
                     }
                     quoted = false;
+                    ++pos;
                 } else if (c == u'\n') {
                     ++breaks;
+                    ++pos;
+                } else {
+                    pos = NextOf(m_buffer, pos + 1, qualifier, u'\n');
                 }
-                ++pos;
                 continue;
             }
             if (c == u'\n') {
@@ -384,12 +415,13 @@ bool TCsvSource::ReadRecord(QStringView* record)
             }
             if (c == separator) {
                 fieldStart = true;
-            } else {
-                if (fieldStart && hasQualifier && c == qualifier)
-                    quoted = true;
-                fieldStart = false;
+                ++pos;
+                continue;
             }
-            ++pos;
+            const bool opens = fieldStart && hasQualifier && c == qualifier;
+            quoted = opens;
+            fieldStart = false;
+            pos = opens ? pos + 1 : NextOf(m_buffer, pos + 1, separator, u'\n');
         }
         const qsizetype start = m_start;
         m_recordLine = m_line;
@@ -421,8 +453,10 @@ bool TCsvSource::Next(QVariantList* values)
     qsizetype i = 0;
     ForEachCsvPiece(record, m_options.separator, m_options.qualifier, [&](QStringView raw) {
         if (i < count) {
-            QString piece = CsvPiece(raw, m_options.qualifier);
-            (*values)[i++] = mayBreak ? CsvValue(piece) : piece;
+            QString& piece = TextSlot((*values)[i++]);
+            CsvPiece(raw, m_options.qualifier, piece);
+            if (mayBreak)
+                piece = CsvValue(piece);
         }
     });
     for (; i < count; ++i)

@@ -19,6 +19,7 @@
 #include "intake/importvalues.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -36,6 +37,15 @@ void ClearRecord(QVariantList* record, qsizetype columns)
     for (QVariant& value : *record)
         if (value.isValid())
             value.clear();
+}
+
+// Adds a value's text; a text is read in place.
+void AppendText(QString* to, const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        to->append(*static_cast<const QString*>(value.constData()));
+    else
+        to->append(value.toString());
 }
 
 // Null or empty text; a text is looked at in place, since this is asked for every value.
@@ -125,7 +135,12 @@ struct TImportRun::RunState
         int currency, vat, discount, amount, quantity, minimum, price, priceE, sPrice, sPriceE;
         int lists, inList;
     } completion{};
-    QString today;
+    // The values the completion rules give, made once rather than per record.
+    QVariant today;
+    QVariant noLists = QStringLiteral("0");
+    QVariant zero = 0;
+    // ComName is joined in this reused buffer.
+    QString joined;
 };
 
 TImportRun::TImportRun(TDatabase& db, const QString& administrationFolder)
@@ -311,23 +326,25 @@ void TImportRun::Complete(RunState& state, QVariantList* row)
         if (c.comName >= 0) {
             const int size = state.fields.at(c.comName).size;
             const int limit = size > 0 ? qMin(size, 99) : 99;
-            QString joined;
-            joined.reserve(limit);
+            // The last record's ComName was cleared with the record, so the buffer is ours again.
+            QString& joined = state.joined;
+            joined.resize(0);
             for (const int column : {c.company, c.name, c.givenName}) {
                 if (column < 0 || isNull(column))
                     continue;
                 if (!joined.isEmpty())
                     joined += u' ';
-                joined += row->at(column).toString();
+                AppendText(&joined, row->at(column));
             }
-            (*row)[c.comName] = joined.trimmed().left(limit);
+            const QStringView comName = QStringView(joined).trimmed().left(limit);
+            (*row)[c.comName] = comName.size() == joined.size() ? joined : comName.toString();
         }
         setIfNull(c.creatingDate, state.today);
     } else if (state.target == RunState::Target::Products) {
         setIfNull(c.currency, state.mainCurrency);
         setIfNull(c.vat, state.standardVat);
         for (const int column : {c.discount, c.amount, c.quantity, c.minimum})
-            setIfNull(column, 0);
+            setIfNull(column, state.zero);
         const QString code = c.currency >= 0 ? row->at(c.currency).toString() : state.mainCurrency;
         const int rateRow = state.rates.IndexOf(code);
         const double rate = rateRow >= 0 ? ReadImportNumber(state.rates.At(rateRow).rate).value_or(0.0) : 0.0;
@@ -343,8 +360,8 @@ void TImportRun::Complete(RunState& state, QVariantList* row)
             (*row)[to] = row->at(from).toDouble() / rate;
         }
     }
-    setIfNull(c.lists, QStringLiteral("0"));
-    setIfNull(c.inList, 0);
+    setIfNull(c.lists, state.noLists);
+    setIfNull(c.inList, state.zero);
 }
 
 bool TImportRun::HandleRecord(RunState& state, const QVariantList& values, QString* error)
@@ -478,10 +495,17 @@ ImportOutcome TImportRun::Run(TImportSource& source, const ImportPlan& plan)
     bool written = Prepare(state, source, plan, &error);
     if (written) {
         ProgressRun progress(plan.caption, int(qMin<qint64>(source.RecordCount(), INT_MAX)), false);
+        // Row after row into one table: its generation grows once, at the end of the loop.
+        m_db.PauseRowCounting();
+        const auto resume = qScopeGuard([this] { m_db.ResumeRowCounting(); });
         QVariantList values;
         while (source.Next(&values)) {
             state.row = source.SourceRow();
-            if (!HandleRecord(state, values, &error)) {
+            const bool handled = HandleRecord(state, values, &error);
+            // Let go of the record's texts, so the source refills its values in place.
+            ClearRecord(&state.record, state.record.size());
+            ClearRecord(&state.incoming, state.incoming.size());
+            if (!handled) {
                 written = false;
                 break;
             }

@@ -94,7 +94,11 @@ QVariant ConvertImportValue(const QVariant& raw, int type, int size, QString* re
         return {};
     if (type == dtGraphic || type == dtBlob)
         return raw.typeId() == QMetaType::QByteArray ? raw : QVariant();
-    const QString text = raw.toString();
+    // A text, the usual source value, is read in place and handed back as it came.
+    const bool isText = raw.typeId() == QMetaType::QString;
+    const QString converted = isText ? QString() : raw.toString();
+    const QString& text = isText ? *static_cast<const QString*>(raw.constData()) : converted;
+    const auto asIs = [&] { return isText ? raw : QVariant(text); };
     if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
         return {};
     switch (type) {
@@ -103,9 +107,9 @@ QVariant ConvertImportValue(const QVariant& raw, int type, int size, QString* re
             *reason = Translate(NL("te lang, ingekort"));
             return text.left(size);
         }
-        return text;
+        return asIs();
     case dtMemo:
-        return text;
+        return asIs();
     case dtSmallInt:
     case dtInteger:
     case dtAutoInc: {
@@ -145,7 +149,7 @@ QVariant ConvertImportValue(const QVariant& raw, int type, int size, QString* re
         return {};
     }
     default:
-        return text;
+        return asIs();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 // A column's text bigger than this (a memo) does not keep its buffer after the row.
@@ -25,14 +27,20 @@ TBulkInsert::TBulkInsert(TDatabase& db, const QString& table, const QStringList&
     if (!m_statement.ok())
         m_error = m_statement.error();
     m_texts.resize(columns.size());
+    m_bound.resize(columns.size());
 }
 
 void TBulkInsert::Set(int column, const QVariant& value)
 {
-    if (!m_statement.ok())
+    if (!m_statement.ok() || column < 0 || column >= int(m_bound.size()))
         return;
+    // Every column starts a row as NULL (Insert clears the bindings): a NULL is bound only
+    // over a value set earlier in the row.
+    if (value.isNull() && !m_bound[column])
+        return;
+    m_bound[column] = !value.isNull();
     // Texts, the bulk of a load, are bound in place: SQLite neither copies nor frees them.
-    if (value.typeId() == QMetaType::QString && column >= 0 && column < int(m_texts.size())) {
+    if (value.typeId() == QMetaType::QString) {
         QByteArray& text = m_texts[column];
         const qsizetype length = EncodeUtf8(*static_cast<const QString*>(value.constData()), &text);
         sqlite3_bind_text64(m_statement->raw(), column + 1, text.constData(), sqlite3_uint64(length), SQLITE_STATIC,
@@ -50,6 +58,7 @@ bool TBulkInsert::Insert()
     if (!done)
         m_error = m_statement->error();
     m_statement->reset();
+    std::fill(m_bound.begin(), m_bound.end(), false);
     // The reset let go of the texts.
     for (QByteArray& text : m_texts)
         if (text.size() > kKeptText)

@@ -29,6 +29,8 @@ private:
     // Per column the UTF-8 text SQLite reads in place, kept until the column is set again.
     // Declared before the statement, so the statement goes first.
     std::vector<QByteArray> m_texts;
+    // Per column whether this row bound a value to it.
+    std::vector<bool> m_bound;
     TStatementCache::Lease m_statement;
     QString m_error;
 };

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "data/engine/collation.h"
 #include "data/engine/engine_statement.h"
 
@@ -142,6 +145,43 @@ quint64 TDatabase::TableGeneration(const QString& schema, const QString& table) 
 void TDatabase::TouchTable(const QString& schema, const QString& table)
 {
     ++m_generations[schema.toUtf8() + '.' + table.toUtf8()];
+}
+
+void TDatabase::PausedUpdateHook(void* self, int, const char* schema, const char* table, long long)
+{
+    auto& written = static_cast<TDatabase*>(self)->m_pausedWrites;
+    // A load writes one table row after row: the table noted last is compared in place, with
+    // no key built.
+    const size_t schemaLength = strlen(schema);
+    const size_t tableLength = strlen(table);
+    const auto matches = [&](const QByteArray& key) {
+        return size_t(key.size()) == schemaLength + 1 + tableLength
+            && memcmp(key.constData(), schema, schemaLength) == 0 && key.at(qsizetype(schemaLength)) == '.'
+            && memcmp(key.constData() + schemaLength + 1, table, tableLength) == 0;
+    };
+    if (!written.empty() && matches(written.back()))
+        return;
+    const auto found = std::find_if(written.begin(), written.end(), matches);
+    if (found != written.end())
+        std::rotate(found, found + 1, written.end());   // the last one written goes last
+    else
+        written.push_back(QByteArray(schema) + '.' + table);
+}
+
+void TDatabase::PauseRowCounting()
+{
+    if (m_handle && m_countingPaused++ == 0)
+        sqlite3_update_hook(m_handle, &TDatabase::PausedUpdateHook, this);
+}
+
+void TDatabase::ResumeRowCounting()
+{
+    if (!m_handle || m_countingPaused == 0 || --m_countingPaused > 0)
+        return;
+    sqlite3_update_hook(m_handle, &TDatabase::UpdateHook, this);
+    for (const QByteArray& key : m_pausedWrites)
+        ++m_generations[key];
+    m_pausedWrites.clear();
 }
 
 void TDatabase::SetBusyTimeout(int milliseconds)

@@ -79,6 +79,10 @@ public:
     quint64 TableGeneration(const QByteArray& key) const { return m_generations.value(key, 0); }
     // Bumps it by hand (for writes the update hook does not see, such as a truncation).
     void TouchTable(const QString& schema, const QString& table);
+    // For a bulk load: while paused, a table written grows once, at the resume, not per row
+    // (readers compare generations, they never count rows). Pauses nest.
+    void PauseRowCounting();
+    void ResumeRowCounting();
 
     // Grows when another connection (another program) committed; read from SQLite at most
     // every 200 ms, so cached rows become fresh again soon without a query per row.
@@ -91,6 +95,8 @@ private:
     bool Init(const QString& adminFile, const QString& sharedFile, QString* error);
     static void UpdateHook(void* self, int op, const char* schema, const char* table,
                            long long rowid);
+    static void PausedUpdateHook(void* self, int op, const char* schema, const char* table,
+                                 long long rowid);
 
     QString m_connection;
     QString m_adminFile;
@@ -105,6 +111,9 @@ private:
     std::vector<std::vector<std::function<void()>>> m_afterCommit;
     void RunUndo(size_t fromLevel);
     QHash<QByteArray, quint64> m_generations;
+    int m_countingPaused = 0;
+    // The tables written while paused ("schema.table"), each once.
+    std::vector<QByteArray> m_pausedWrites;
     std::unique_ptr<TStatementCache> m_statements;
     quint64 m_externalVersion = 0;
     qint64 m_externalCheckedAt = -1;
