@@ -123,14 +123,6 @@ enum ByteKind : quint8 {
     kHighByte = 2,   // part of a character past ASCII
 };
 
-// Room for count more bytes at the end of *bytes.
-char* Appended(QByteArray* bytes, qsizetype count)
-{
-    const qsizetype at = bytes->size();
-    bytes->resize(at + count);
-    return bytes->data() + at;
-}
-
 // The UTF-8 text in Windows-1252 when all its characters are ASCII or lie from U+00A0 to
 // U+00FF, where the two share their codes (Windows1252Bytes gives the same); false otherwise.
 bool Latin1RangeBytes(QByteArrayView utf8, QByteArray* out)
@@ -156,6 +148,48 @@ bool Latin1RangeBytes(QByteArrayView utf8, QByteArray* out)
 }
 
 } // namespace
+
+// The end of a byte line filled through a cursor: room is made ahead and what is left unused
+// cut off when the cursor goes, so a cell costs no call into QByteArray.
+class LineCursor
+{
+public:
+    explicit LineCursor(QByteArray* bytes) : m_bytes(bytes), m_size(bytes->size()) { MakeRoom(0); }
+    LineCursor(const LineCursor&) = delete;
+    LineCursor& operator=(const LineCursor&) = delete;
+    ~LineCursor() { m_bytes->resize(m_size); }
+
+    // The next count bytes, to be filled in.
+    char* Take(qsizetype count)
+    {
+        if (count > m_room - m_size)
+            MakeRoom(count);
+        char* at = m_data + m_size;
+        m_size += count;
+        return at;
+    }
+    void Put(char c) { *Take(1) = c; }
+    void Put(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty())
+            std::memcpy(Take(bytes.size()), bytes.data(), size_t(bytes.size()));
+    }
+
+private:
+    static constexpr qsizetype kAhead = 4096;
+
+    void MakeRoom(qsizetype count)
+    {
+        m_bytes->resize(m_size + std::max(count, kAhead));   // keeps the bytes so far
+        m_data = m_bytes->data();
+        m_room = m_bytes->size();
+    }
+
+    QByteArray* m_bytes;
+    char* m_data = nullptr;
+    qsizetype m_size;
+    qsizetype m_room = 0;
+};
 
 size_t qHash(const StoredKey& key, size_t seed) noexcept
 {
@@ -318,7 +352,7 @@ QByteArray TextExportLines::EncodedCell(int field, const QVariant& value) const
     return Encoded(cell);
 }
 
-bool TextExportLines::AppendKnownCell(QByteArray* bytes, int field, const TRawValue& value) const
+bool TextExportLines::AppendKnownCell(LineCursor& line, int field, const TRawValue& value) const
 {
     StoredKey key;
     if (value.kind == TRawValue::Integer) {
@@ -338,24 +372,24 @@ bool TextExportLines::AppendKnownCell(QByteArray* bytes, int field, const TRawVa
         QString cell;
         AppendRecordText(&cell, field, ConvertedText(*m_converters.at(field), stored));
         if (known.size() >= kMostKnownValues) {
-            bytes->append(Encoded(cell));
+            line.Put(Encoded(cell));
             return true;
         }
         found = known.insert(key, Encoded(cell));
     }
-    bytes->append(found.value());
+    line.Put(found.value());
     return true;
 }
 
-bool TextExportLines::AppendRawCell(QByteArray* bytes, int field, const TRawValue& value) const
+bool TextExportLines::AppendRawCell(LineCursor& line, int field, const TRawValue& value) const
 {
     const auto appendNumber = [&](qint64 number) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        return AppendTextBytes(bytes, field, QByteArrayView(digits, end - digits));
+        return AppendTextBytes(line, field, QByteArrayView(digits, end - digits));
     };
     if (value.kind == TRawValue::Null) {
-        bytes->append(m_nullCells.at(size_t(field)));
+        line.Put(m_nullCells.at(size_t(field)));
         return true;
     }
     const ExportField& exported = m_fields.at(field);
@@ -364,7 +398,7 @@ bool TextExportLines::AppendRawCell(QByteArray* bytes, int field, const TRawValu
     case ftMemo:
         if (value.kind == TRawValue::Integer)
             return appendNumber(value.integer);
-        return value.kind == TRawValue::Text && AppendTextBytes(bytes, field, value.bytes);
+        return value.kind == TRawValue::Text && AppendTextBytes(line, field, value.bytes);
     case ftSmallint:
     case ftInteger:
     case ftAutoInc:
@@ -374,13 +408,13 @@ bool TextExportLines::AppendRawCell(QByteArray* bytes, int field, const TRawValu
     case ftDate:
     case ftTime:
     case ftBoolean:
-        return AppendKnownCell(bytes, field, value);
+        return AppendKnownCell(line, field, value);
     default:
         return false;
     }
 }
 
-bool TextExportLines::AppendTextBytes(QByteArray* bytes, int field, QByteArrayView utf8) const
+bool TextExportLines::AppendTextBytes(LineCursor& line, int field, QByteArrayView utf8) const
 {
     quint8 kinds = 0;
     for (const char c : utf8)
@@ -400,25 +434,27 @@ bool TextExportLines::AppendTextBytes(QByteArray* bytes, int field, QByteArrayVi
     const qsizetype width = m_widths.at(field) + 1;
     if (kinds & kRuleByte) {
         const QByteArray tagged = BreaksTagged(QByteArray::fromRawData(text.data(), text.size()));
+        m_ruledCell.resize(0);
         if (fixed)
-            AppendFitted(bytes, tagged, width);
+            AppendFitted(&m_ruledCell, tagged, width);
         else
-            AppendDelimited(bytes, tagged, m_separatorByte, m_qualifierByte);
+            AppendDelimited(&m_ruledCell, tagged, m_separatorByte, m_qualifierByte);
+        line.Put(m_ruledCell);
         return true;
     }
     // Nothing the rules change: the bytes as they are, fitted or between the qualifiers.
     if (fixed) {
         const qsizetype kept = std::min(text.size(), width);
-        char* to = Appended(bytes, width);
+        char* to = line.Take(width);
         std::memcpy(to, text.data(), size_t(kept));
         std::memset(to + kept, ' ', size_t(width - kept));
     } else if (m_qualifierByte != 0) {
-        char* to = Appended(bytes, text.size() + 2);
+        char* to = line.Take(text.size() + 2);
         to[0] = m_qualifierByte;
         std::memcpy(to + 1, text.data(), size_t(text.size()));
         to[text.size() + 1] = m_qualifierByte;
     } else {
-        std::memcpy(Appended(bytes, text.size()), text.data(), size_t(text.size()));
+        line.Put(text);
     }
     return true;
 }
@@ -453,12 +489,13 @@ QString TextExportLines::RecordLine(const QVariantList& values) const
 
 void TextExportLines::AppendRecordBytes(std::span<const TRawValue> values, QByteArray* bytes) const
 {
+    LineCursor line(bytes);
     for (int i = 0; i < m_fields.size(); ++i) {
         if (i > 0 && m_options.format != ExportFormat::FixedWidth)
-            bytes->append(m_separatorByte);
+            line.Put(m_separatorByte);
         const TRawValue value = size_t(i) < values.size() ? values[size_t(i)] : TRawValue();
-        if (!AppendRawCell(bytes, i, value))
-            bytes->append(EncodedCell(i, value.toVariant()));
+        if (!AppendRawCell(line, i, value))
+            line.Put(EncodedCell(i, value.toVariant()));
     }
 }
 
