@@ -489,11 +489,12 @@ QString TextExportLines::RecordLine(const QVariantList& values) const
 
 void TextExportLines::AppendRecordBytes(std::span<const TRawValue> values, QByteArray* bytes) const
 {
+    static const TRawValue missing;
     LineCursor line(bytes);
     for (int i = 0; i < m_fields.size(); ++i) {
         if (i > 0 && m_options.format != ExportFormat::FixedWidth)
             line.Put(m_separatorByte);
-        const TRawValue value = size_t(i) < values.size() ? values[size_t(i)] : TRawValue();
+        const TRawValue& value = size_t(i) < values.size() ? values[size_t(i)] : missing;
         if (!AppendRawCell(line, i, value))
             line.Put(EncodedCell(i, value.toVariant()));
     }
