@@ -75,8 +75,12 @@ void ExportRows::values(QVariantList* values) const
 void ExportRows::rawValues(std::vector<TRawValue>* values) const
 {
     values->resize(size_t(m_columns.size()));
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        (*values)[size_t(i)] = m_columns.at(i) >= 0 ? RawColumn(*m_statement, m_columns.at(i)) : TRawValue();
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i) >= 0)
+            ReadRawColumn(*m_statement, m_columns.at(i), &(*values)[size_t(i)]);
+        else
+            (*values)[size_t(i)] = TRawValue();
+    }
 }
 
 QVariant ExportRows::key() const

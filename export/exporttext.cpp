@@ -117,7 +117,79 @@ QByteArray Windows1252Bytes(const QString& text)
     return latin1 ? text.toLatin1() : EncodeWindows1252(text);
 }
 
+// What a byte is to the cell rules (TextExportLines::m_byteKinds).
+enum ByteKind : quint8 {
+    kRuleByte = 1,   // a character the rules look at
+    kHighByte = 2,   // part of a character past ASCII
+};
+
+// The UTF-8 text in Windows-1252 when all its characters are ASCII or lie from U+00A0 to
+// U+00FF, where the two share their codes (Windows1252Bytes gives the same); false otherwise.
+bool Latin1RangeBytes(QByteArrayView utf8, QByteArray* out)
+{
+    out->resize(utf8.size());   // never longer than the UTF-8
+    char* to = out->data();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            *to++ = char(lead);
+            continue;
+        }
+        if ((lead != 0xC2 && lead != 0xC3) || i + 1 == utf8.size())
+            return false;
+        const auto next = static_cast<unsigned char>(utf8[++i]);
+        const unsigned code = (unsigned(lead & 0x1F) << 6) | (next & 0x3F);
+        if ((next & 0xC0) != 0x80 || code < 0xA0)
+            return false;
+        *to++ = char(code);
+    }
+    out->resize(to - out->data());
+    return true;
+}
+
 } // namespace
+
+// The end of a byte line filled through a cursor: room is made ahead and what is left unused
+// cut off when the cursor goes, so a cell costs no call into QByteArray.
+class LineCursor
+{
+public:
+    explicit LineCursor(QByteArray* bytes) : m_bytes(bytes), m_size(bytes->size()) { MakeRoom(0); }
+    LineCursor(const LineCursor&) = delete;
+    LineCursor& operator=(const LineCursor&) = delete;
+    ~LineCursor() { m_bytes->resize(m_size); }
+
+    // The next count bytes, to be filled in.
+    char* Take(qsizetype count)
+    {
+        if (count > m_room - m_size)
+            MakeRoom(count);
+        char* at = m_data + m_size;
+        m_size += count;
+        return at;
+    }
+    void Put(char c) { *Take(1) = c; }
+    void Put(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty())
+            std::memcpy(Take(bytes.size()), bytes.data(), size_t(bytes.size()));
+    }
+
+private:
+    static constexpr qsizetype kAhead = 4096;
+
+    void MakeRoom(qsizetype count)
+    {
+        m_bytes->resize(m_size + std::max(count, kAhead));   // keeps the bytes so far
+        m_data = m_bytes->data();
+        m_room = m_bytes->size();
+    }
+
+    QByteArray* m_bytes;
+    char* m_data = nullptr;
+    qsizetype m_size;
+    qsizetype m_room = 0;
+};
 
 size_t qHash(const StoredKey& key, size_t seed) noexcept
 {
@@ -173,7 +245,20 @@ TextExportLines::TextExportLines(QList<ExportField> fields, const ExportOptions&
     m_knownCells.resize(m_converters.size());
     m_separator = SeparatorText(options.separator);
     m_qualifier = QualifierText(options.qualifier);
+    m_separatorByte = m_separator.at(0).toLatin1();
+    m_qualifierByte = m_qualifier.isEmpty() ? 0 : m_qualifier.at(0).toLatin1();
     m_utf8 = options.encoding == ExportEncoding::Utf8;
+    for (int c = 0x80; c < 0x100; ++c)
+        m_byteKinds[size_t(c)] = kHighByte;
+    // The characters the cell rules look at: line breaks, and in delimited text what
+    // AppendDelimited looks for.
+    m_byteKinds['\r'] = m_byteKinds['\n'] = kRuleByte;
+    if (options.format != ExportFormat::FixedWidth) {
+        for (const char c : {m_separatorByte, m_qualifierByte, '"'}) {
+            if (c != 0)
+                m_byteKinds[static_cast<unsigned char>(c)] |= kRuleByte;
+        }
+    }
     for (int i = 0; i < m_fields.size(); ++i)
         m_nullCells.push_back(EncodedCell(i, QVariant()));
 }
@@ -238,7 +323,7 @@ QString TextExportLines::Cell(const QString& text) const
 
 void TextExportLines::AppendCell(QString* line, const QString& text) const
 {
-    AppendDelimited(line, text, m_separator.at(0).toLatin1(), m_qualifier.isEmpty() ? 0 : m_qualifier.at(0).toLatin1());
+    AppendDelimited(line, text, m_separatorByte, m_qualifierByte);
 }
 
 void TextExportLines::AppendRecordCell(QString* line, int field, const QVariant& value) const
@@ -267,7 +352,7 @@ QByteArray TextExportLines::EncodedCell(int field, const QVariant& value) const
     return Encoded(cell);
 }
 
-bool TextExportLines::AppendKnownCell(QByteArray* bytes, int field, const TRawValue& value) const
+bool TextExportLines::AppendKnownCell(LineCursor& line, int field, const TRawValue& value) const
 {
     StoredKey key;
     if (value.kind == TRawValue::Integer) {
@@ -287,62 +372,91 @@ bool TextExportLines::AppendKnownCell(QByteArray* bytes, int field, const TRawVa
         QString cell;
         AppendRecordText(&cell, field, ConvertedText(*m_converters.at(field), stored));
         if (known.size() >= kMostKnownValues) {
-            bytes->append(Encoded(cell));
+            line.Put(Encoded(cell));
             return true;
         }
         found = known.insert(key, Encoded(cell));
     }
-    bytes->append(found.value());
+    line.Put(found.value());
     return true;
 }
 
-bool TextExportLines::AppendRawCell(QByteArray* bytes, int field, const TRawValue& value) const
+bool TextExportLines::AppendRawCell(LineCursor& line, int field, const TRawValue& value) const
 {
-    const bool fixed = m_options.format == ExportFormat::FixedWidth;
-    // The cell of a text whose bytes are already the file's.
-    const auto appendText = [&](const QByteArray& text) {
-        if (fixed)
-            AppendFitted(bytes, BreaksTagged(text), m_widths.at(field) + 1);
-        else
-            AppendDelimited(bytes, BreaksTagged(text), m_separator.at(0).toLatin1(),
-                            m_qualifier.isEmpty() ? 0 : m_qualifier.at(0).toLatin1());
-    };
     const auto appendNumber = [&](qint64 number) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        appendText(QByteArray::fromRawData(digits, end - digits));
+        return AppendTextBytes(line, field, QByteArrayView(digits, end - digits));
     };
     if (value.kind == TRawValue::Null) {
-        bytes->append(m_nullCells.at(size_t(field)));
+        line.Put(m_nullCells.at(size_t(field)));
         return true;
     }
     const ExportField& exported = m_fields.at(field);
     switch (exported.dataType) {
     case ftText:
     case ftMemo:
-        if (value.kind == TRawValue::Integer) {
-            appendNumber(value.integer);
-            return true;
-        }
-        // A fixed width counts characters: only there, and in Windows-1252, must each be one byte.
-        if (value.kind != TRawValue::Text || !(m_utf8 && !fixed ? value.bytes.isValidUtf8() : value.isAsciiText()))
-            return false;
-        appendText(QByteArray::fromRawData(value.bytes.data(), value.bytes.size()));
-        return true;
+        if (value.kind == TRawValue::Integer)
+            return appendNumber(value.integer);
+        return value.kind == TRawValue::Text && AppendTextBytes(line, field, value.bytes);
     case ftSmallint:
     case ftInteger:
     case ftAutoInc:
         if (value.kind != TRawValue::Integer || !exported.displayFormat.isEmpty())
             return false;
-        appendNumber(value.integer);
-        return true;
+        return appendNumber(value.integer);
     case ftDate:
     case ftTime:
     case ftBoolean:
-        return AppendKnownCell(bytes, field, value);
+        return AppendKnownCell(line, field, value);
     default:
         return false;
     }
+}
+
+bool TextExportLines::AppendTextBytes(LineCursor& line, int field, QByteArrayView utf8) const
+{
+    quint8 kinds = 0;
+    for (const char c : utf8)
+        kinds |= m_byteKinds[static_cast<unsigned char>(c)];
+    const bool fixed = m_options.format == ExportFormat::FixedWidth;
+    QByteArrayView text = utf8;
+    if (kinds & kHighByte) {
+        // A fixed width counts characters: in UTF-8 only ASCII ones are one byte each.
+        if (m_utf8 && (fixed || !utf8.isValidUtf8()))
+            return false;
+        if (!m_utf8) {
+            if (!Latin1RangeBytes(utf8, &m_windows1252))
+                return false;
+            text = m_windows1252;
+        }
+    }
+    const qsizetype width = m_widths.at(field) + 1;
+    if (kinds & kRuleByte) {
+        const QByteArray tagged = BreaksTagged(QByteArray::fromRawData(text.data(), text.size()));
+        m_ruledCell.resize(0);
+        if (fixed)
+            AppendFitted(&m_ruledCell, tagged, width);
+        else
+            AppendDelimited(&m_ruledCell, tagged, m_separatorByte, m_qualifierByte);
+        line.Put(m_ruledCell);
+        return true;
+    }
+    // Nothing the rules change: the bytes as they are, fitted or between the qualifiers.
+    if (fixed) {
+        const qsizetype kept = std::min(text.size(), width);
+        char* to = line.Take(width);
+        std::memcpy(to, text.data(), size_t(kept));
+        std::memset(to + kept, ' ', size_t(width - kept));
+    } else if (m_qualifierByte != 0) {
+        char* to = line.Take(text.size() + 2);
+        to[0] = m_qualifierByte;
+        std::memcpy(to + 1, text.data(), size_t(text.size()));
+        to[text.size() + 1] = m_qualifierByte;
+    } else {
+        line.Put(text);
+    }
+    return true;
 }
 
 QString TextExportLines::Fixed(int field, const QString& text) const
@@ -375,13 +489,14 @@ QString TextExportLines::RecordLine(const QVariantList& values) const
 
 void TextExportLines::AppendRecordBytes(std::span<const TRawValue> values, QByteArray* bytes) const
 {
-    const char separator = m_separator.at(0).toLatin1();
+    static const TRawValue missing;
+    LineCursor line(bytes);
     for (int i = 0; i < m_fields.size(); ++i) {
         if (i > 0 && m_options.format != ExportFormat::FixedWidth)
-            bytes->append(separator);
-        const TRawValue value = size_t(i) < values.size() ? values[size_t(i)] : TRawValue();
-        if (!AppendRawCell(bytes, i, value))
-            bytes->append(EncodedCell(i, value.toVariant()));
+            line.Put(m_separatorByte);
+        const TRawValue& value = size_t(i) < values.size() ? values[size_t(i)] : missing;
+        if (!AppendRawCell(line, i, value))
+            line.Put(EncodedCell(i, value.toVariant()));
     }
 }
 

@@ -4,15 +4,18 @@
 #include "export/exportoptions.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
 
+class LineCursor;
 class TField;
 struct TRawValue;
 
@@ -66,10 +69,13 @@ private:
     // The value's cell in a record line: fitted to its width, or delimited.
     void AppendRecordCell(QString* line, int field, const QVariant& value) const;
     // The cell straight from the value's bytes; false when it needs the conversions.
-    bool AppendRawCell(QByteArray* bytes, int field, const TRawValue& value) const;
+    bool AppendRawCell(LineCursor& line, int field, const TRawValue& value) const;
+    // The cell of a text given as UTF-8 bytes, written as they are (or as Windows-1252 from
+    // the Latin-1 range) when the file takes them; false when it needs the conversions.
+    bool AppendTextBytes(LineCursor& line, int field, QByteArrayView utf8) const;
     // The encoded cell of a stored date, time or yes/no value, converted the first time;
     // false when the value can't be a key.
-    bool AppendKnownCell(QByteArray* bytes, int field, const TRawValue& value) const;
+    bool AppendKnownCell(LineCursor& line, int field, const TRawValue& value) const;
     // A file text's cell in a record line.
     void AppendRecordText(QString* line, int field, const QString& text) const;
     // The value's cell through the conversions, in the file's encoding.
@@ -89,7 +95,15 @@ private:
     ExportOptions m_options;
     QString m_separator;
     QString m_qualifier;
+    char m_separatorByte = ' ';
+    char m_qualifierByte = 0;   // 0: none
     bool m_utf8 = false;
+    // Per byte value: whether the cell rules change it (a line break, the separator, a
+    // qualifier or double quote), and whether it lies past ASCII.
+    std::array<quint8, 256> m_byteKinds{};
+    // A text's Windows-1252 bytes, and a cell the rules change, reused from cell to cell.
+    mutable QByteArray m_windows1252;
+    mutable QByteArray m_ruledCell;
     // The longest line so far: each line is reserved that long at once.
     mutable qsizetype m_lineCapacity = 0;
 };

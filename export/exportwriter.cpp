@@ -26,7 +26,6 @@ extern "C" {
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -48,11 +47,15 @@ bool FitsWindows1252(const QString& text)
     return DecodeWindows1252(EncodeWindows1252(text)) == text;
 }
 
+// Written like the other formats, under a temporary name renamed when complete, and like
+// them without waiting for the disk (QSaveFile's fdatasync): the export is a copy of what the
+// administration keeps.
 bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportField>& fields,
                const ExportOptions& options, const QString& path, ExportOutcome* outcome, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString temporary = TemporaryBeside(path, QStringLiteral("txt"));
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return ExportFailure(error, CannotWriteExport(path, file.errorString()));
     const TextExportLines lines(fields, options);
     QByteArray buffer;
@@ -73,13 +76,15 @@ bool WriteText(TDatabase& db, const ExportSource& source, const QList<ExportFiel
         buffer += "\r\n";
         return buffer.size() < kTextBlock || flush(reason);
     }, error);
-    if (!written || !flush(error)) {
-        file.cancelWriting();
+    bool complete = written && flush(error);
+    file.close();   // writes what QFile still holds
+    if (complete && file.error() != QFileDevice::NoError)
+        complete = ExportFailure(error, CannotWriteExport(path, file.errorString()));
+    if (!complete) {
+        QFile::remove(temporary);
         return false;
     }
-    if (!file.commit())
-        return ExportFailure(error, CannotWriteExport(path, file.errorString()));
-    return true;
+    return RenameOver(temporary, path, error);
 }
 
 struct DbaseColumn

@@ -31,32 +31,38 @@ bool TRawValue::isAsciiText() const
 
 TRawValue RawColumn(const TStatement& statement, int column)
 {
-    sqlite3_stmt* stmt = statement.raw();
     TRawValue value;
+    ReadRawColumn(statement, column, &value);
+    return value;
+}
+
+void ReadRawColumn(const TStatement& statement, int column, TRawValue* value)
+{
+    sqlite3_stmt* stmt = statement.raw();
+    *value = TRawValue();
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER:
-        value.kind = TRawValue::Integer;
-        value.integer = sqlite3_column_int64(stmt, column);
+        value->kind = TRawValue::Integer;
+        value->integer = sqlite3_column_int64(stmt, column);
         break;
     case SQLITE_FLOAT:
-        value.kind = TRawValue::Real;
-        value.real = sqlite3_column_double(stmt, column);
+        value->kind = TRawValue::Real;
+        value->real = sqlite3_column_double(stmt, column);
         break;
     case SQLITE_TEXT: {
         // The text first, then its length: asking in that order keeps the bytes in place.
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        value.kind = TRawValue::Text;
-        value.bytes = QByteArrayView(text, sqlite3_column_bytes(stmt, column));
+        value->kind = TRawValue::Text;
+        value->bytes = QByteArrayView(text, sqlite3_column_bytes(stmt, column));
         break;
     }
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        value.kind = TRawValue::Blob;
-        value.bytes = QByteArrayView(data, sqlite3_column_bytes(stmt, column));
+        value->kind = TRawValue::Blob;
+        value->bytes = QByteArrayView(data, sqlite3_column_bytes(stmt, column));
         break;
     }
     default:
         break;
     }
-    return value;
 }

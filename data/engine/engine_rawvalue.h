@@ -25,3 +25,6 @@ struct TRawValue
 
 // The column (from 0) of the statement's current row.
 TRawValue RawColumn(const TStatement& statement, int column);
+// The same read into *value: a loop over many columns fills its values in place rather than
+// copying each one out of a returned value.
+void ReadRawColumn(const TStatement& statement, int column, TRawValue* value);

@@ -160,35 +160,11 @@ TRawValue RawReal(double number)
     return value;
 }
 
-// The lines written from the database's own values are, byte for byte, the record lines of
-// the same values in the file's encoding: for every stored form a field can meet, in both
-// encodings, fixed width and every separator and qualifier, and again when the date, time
-// and yes/no cells come from what was met before.
-TEST(TextExportLinesTest, LinesFromStoredBytesAreTheEncodedRecordLines)
+// Every line written from the rows' own values is, byte for byte, the record line of the same
+// values in the file's encoding: in both encodings, fixed width and every separator and
+// qualifier, and again when the date, time and yes/no cells come from what was met before.
+void ExpectBytesAreEncodedRecordLines(const QList<ExportField>& fields, const std::vector<std::vector<TRawValue>>& rows)
 {
-    const QList<ExportField> fields = {Field("Name", ftText, 8), Field("Notes", ftMemo), Field("Count", ftInteger),
-                                       Field("Total", ftMoney), Field("Rate", ftFloat), Field("Born", ftDate),
-                                       Field("At", ftTime), Field("Paid", ftBoolean, 0, QStringLiteral("Ja;Nee"))};
-    static const char invalidUtf8[] = "ab\xC3(";
-    TRawValue blob;
-    blob.kind = TRawValue::Blob;
-    blob.bytes = QByteArrayView("\x01\x02", 2);
-    const std::vector<std::vector<TRawValue>> rows = {
-        {TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue()},
-        {RawText(""), RawText(""), RawText(""), RawText(""), RawText(""), RawText(""), RawText(""), RawText("")},
-        {RawText("a;b,c|d"), RawText("O'Brien \"de\" Kroon"), RawInteger(-7), RawReal(12.345), RawReal(40.3399),
-         RawText("2024-02-29"), RawText("08:30:00"), RawText("TRUE")},
-        {RawText("two\r\nlines\nand\rmore"), RawText("x y\n\n"), RawText("12"), RawInteger(5), RawInteger(3),
-         RawText("2024-02-29 10:00:00"), RawText("8:30"), RawText("1")},
-        {RawText("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e \xF0\x9F\x8D\xB0"), RawText("\xE2\x82\xAC 5 \xCE\xA9"),
-         RawReal(3.7), RawText("1.5"), RawText("n/a"), RawText("garbage"), RawInteger(8), RawInteger(1)},
-        {RawInteger(42), RawReal(0.1), RawInteger(1234567890123LL), RawReal(-0.005), RawReal(1e20),
-         RawInteger(20240101), RawText("23:59:59"), RawInteger(0)},
-        {RawText(invalidUtf8), blob, RawInteger(0), RawReal(0), RawReal(-2.5), RawText("1999-12-31 23:59:59.999+01:00"),
-         RawText(""), RawText("false")},
-        {RawText("\xC3\xA9t\xC3\xA9"), RawText("\xC3\xA9"), TRawValue(), TRawValue(), TRawValue(),
-         RawText("2024-02-29"), RawText("08:30:00"), RawText("TRUE")},
-    };
     QList<ExportOptions> choices;
     for (const ExportEncoding encoding : {ExportEncoding::Windows1252, ExportEncoding::Utf8}) {
         ExportOptions fixed;
@@ -218,6 +194,52 @@ TEST(TextExportLinesTest, LinesFromStoredBytesAreTheEncodedRecordLines)
             }
         }
     }
+}
+
+// The same for every stored form a field can meet.
+TEST(TextExportLinesTest, LinesFromStoredBytesAreTheEncodedRecordLines)
+{
+    const QList<ExportField> fields = {Field("Name", ftText, 8), Field("Notes", ftMemo), Field("Count", ftInteger),
+                                       Field("Total", ftMoney), Field("Rate", ftFloat), Field("Born", ftDate),
+                                       Field("At", ftTime), Field("Paid", ftBoolean, 0, QStringLiteral("Ja;Nee"))};
+    static const char invalidUtf8[] = "ab\xC3(";
+    TRawValue blob;
+    blob.kind = TRawValue::Blob;
+    blob.bytes = QByteArrayView("\x01\x02", 2);
+    const std::vector<std::vector<TRawValue>> rows = {
+        {TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue(), TRawValue()},
+        {RawText(""), RawText(""), RawText(""), RawText(""), RawText(""), RawText(""), RawText(""), RawText("")},
+        {RawText("a;b,c|d"), RawText("O'Brien \"de\" Kroon"), RawInteger(-7), RawReal(12.345), RawReal(40.3399),
+         RawText("2024-02-29"), RawText("08:30:00"), RawText("TRUE")},
+        {RawText("two\r\nlines\nand\rmore"), RawText("x y\n\n"), RawText("12"), RawInteger(5), RawInteger(3),
+         RawText("2024-02-29 10:00:00"), RawText("8:30"), RawText("1")},
+        {RawText("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e \xF0\x9F\x8D\xB0"), RawText("\xE2\x82\xAC 5 \xCE\xA9"),
+         RawReal(3.7), RawText("1.5"), RawText("n/a"), RawText("garbage"), RawInteger(8), RawInteger(1)},
+        {RawInteger(42), RawReal(0.1), RawInteger(1234567890123LL), RawReal(-0.005), RawReal(1e20),
+         RawInteger(20240101), RawText("23:59:59"), RawInteger(0)},
+        {RawText(invalidUtf8), blob, RawInteger(0), RawReal(0), RawReal(-2.5), RawText("1999-12-31 23:59:59.999+01:00"),
+         RawText(""), RawText("false")},
+        {RawText("\xC3\xA9t\xC3\xA9"), RawText("\xC3\xA9"), TRawValue(), TRawValue(), TRawValue(),
+         RawText("2024-02-29"), RawText("08:30:00"), RawText("TRUE")},
+    };
+    ExpectBytesAreEncodedRecordLines(fields, rows);
+}
+
+// Texts next to the Latin-1 range Windows-1252 shares with Unicode, and broken sequences, on
+// their own and among the characters the cell rules change, short and past their width.
+TEST(TextExportLinesTest, LinesFromStoredBytesAroundTheLatin1Range)
+{
+    const QList<ExportField> fields = {Field("Name", ftText, 8), Field("Place", ftText, 4), Field("Notes", ftMemo)};
+    const QByteArray longText(70000, 'x');
+    const std::vector<std::vector<TRawValue>> rows = {
+        {RawText("Belgi\xC3\xAB"), RawText("\xC2\xA0\xC3\xBF"), RawText("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e")},
+        {RawText("\xC2\x80"), RawText("a\xC2\x9F"), RawText("\xC4\x80")},
+        {RawText("ab\xC3"), RawText("\xC2("), RawText("\xA9t\xC3\xA9")},
+        {RawText("\xC3\xA9;\"a\",'b'\r\n"), RawText("\xC3\xA9 \xC3\xA9|#@/\\*-."), RawText("\xC3\xA9\n\xC3\xA9 x y")},
+        {RawText("12345678"), RawText("1234"), RawText(longText.constData())},
+        {RawText("123456789"), RawText("12345"), RawText("\x7F\x01\t")},
+    };
+    ExpectBytesAreEncodedRecordLines(fields, rows);
 }
 
 TEST(TextExportLinesTest, PreviewShowsDisplayTexts)

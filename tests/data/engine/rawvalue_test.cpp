@@ -35,10 +35,17 @@ TEST_F(EngineTest, RawValuesKeepEachStoredForm)
         Exec("INSERT INTO Raw (v) VALUES (?)", {c.stored});
     TStatement statement(db->statements(), QStringLiteral("SELECT v, typeof(v) FROM Raw ORDER BY id"));
     ASSERT_TRUE(statement.ok()) << statement.error().toStdString();
+    TRawValue reused;   // read in place over the row before's value
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(statement.nextRow());
         const TRawValue raw = RawColumn(statement, 0);
+        ReadRawColumn(statement, 0, &reused);
+        EXPECT_EQ(reused.kind, raw.kind);
+        EXPECT_EQ(reused.integer, raw.integer);
+        EXPECT_EQ(reused.real, raw.real);
+        EXPECT_EQ(reused.bytes.data(), raw.bytes.data());
+        EXPECT_EQ(reused.bytes.size(), raw.bytes.size());
         const QVariant expected = statement.column(0);
         EXPECT_EQ(raw.kind, c.kind) << statement.column(1).toString().toStdString();
         if (c.kind == TRawValue::Text || c.kind == TRawValue::Blob) {
