@@ -32,10 +32,14 @@ struct Handed
 class Poster
 {
 public:
-    Poster(const QString& home, int rounds)
+    // pauseHalfway: the program waits for a second Go() after half its rounds.
+    Poster(const QString& home, int rounds, bool pauseHalfway = false)
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(QUILLON_POSTER), {home, QStringLiteral("Test"), QString::number(rounds)});
+        QStringList arguments{home, QStringLiteral("Test"), QString::number(rounds)};
+        if (pauseHalfway)
+            arguments << QStringLiteral("half");
+        m_process.start(QStringLiteral(QUILLON_POSTER), arguments);
     }
     ~Poster()
     {
@@ -54,6 +58,15 @@ public:
         return true;
     }
     void Go() { m_process.write("go\n"), m_process.waitForBytesWritten(5000); }
+    bool WaitHalf()
+    {
+        while (!Lines().contains(QStringLiteral("half"))) {
+            if (!m_process.waitForReadyRead(20000))
+                return false;
+            m_buffer += m_process.readAllStandardOutput();
+        }
+        return true;
+    }
     // Waits until the program printed at least lines lines after "ready".
     bool WaitLines(int lines)
     {
@@ -145,10 +158,15 @@ protected:
 TEST_F(TwoPrograms, PostingAtOnceHandsOutEveryIdentifierAndNumberOnce)
 {
     const int rounds = 40;
-    Poster a(Home(), rounds);
-    Poster b(Home(), rounds);
+    Poster a(Home(), rounds, true);
+    Poster b(Home(), rounds, true);
     ASSERT_TRUE(a.WaitReady()) << a.Errors().toStdString();
     ASSERT_TRUE(b.WaitReady()) << b.Errors().toStdString();
+    a.Go();
+    b.Go();
+    // Both are held halfway, so each posts both before and after the other's first half.
+    ASSERT_TRUE(a.WaitHalf()) << a.Errors().toStdString();
+    ASSERT_TRUE(b.WaitHalf()) << b.Errors().toStdString();
     a.Go();
     b.Go();
     ASSERT_TRUE(a.Finish()) << a.Errors().toStdString();

@@ -1,10 +1,12 @@
-// poster <program folder> <administration> <rounds>
+// poster <program folder> <administration> <rounds> [half]
 // One of the programs of the two-programs test. Opens the administration as the program does,
 // waits for a line on its standard input, then per round stores a new contact and a new
 // invoice. Every fourth round first tries a contact and an invoice that the test's triggers
 // refuse; every third round deletes the contact it just stored. Prints what it was handed, one
 // flushed line each: "C <id>" (a stored contact), "D <id>" (that contact deleted again),
-// "F <id> <number>" (a stored invoice), "X <what>" for a post refused as expected.
+// "F <id> <number>" (a stored invoice), "X <what>" for a post refused as expected. With "half",
+// it says "half" after half its rounds and waits for another line, so a test can hold both
+// programs there and know each posts in between the other's, however they are scheduled.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,6 +66,7 @@ int main(int argc, char** argv)
     SetProgramFolder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QStringLiteral("/"));
     const QString name = QString::fromLocal8Bit(argv[2]);
     const int rounds = std::atoi(argv[3]);
+    const bool pauseHalfway = argc > 4 && std::string(argv[4]) == "half";
     Tdm dm;
     TAdministration admin(DataFolder() + name, name, &dm);
     if (admin.Status() != asOpen) {
@@ -77,6 +80,10 @@ int main(int argc, char** argv)
     std::getline(std::cin, go);
 
     for (int round = 1; round <= rounds; ++round) {
+        if (pauseHalfway && round == rounds / 2 + 1) {
+            Say(QStringLiteral("half"));
+            std::getline(std::cin, go);
+        }
         if (round % 4 == 0) {
             if (PostContact(contacts, QStringLiteral("refuse")))
                 return 3;
