@@ -41,8 +41,8 @@ public:
     // Throws std::runtime_error when the changed document could not be saved.
     bool AddRegTime(double delta, int facId, const QString& pLine);
 
-    // Where the word-processor merge plugs in when it lands; until then MergeWordDot and
-    // GetVeldNamen are not available.
+    // The word-processor merge and its field lists (set by the program); without them
+    // MergeWordDot and GetVeldNamen are not available.
     std::function<void(const QString& templatePath)> mergeWordTemplate;
     std::function<std::array<QString, 3>()> fieldLists;
 

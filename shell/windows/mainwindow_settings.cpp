@@ -19,6 +19,8 @@
 #include "foundation/homefolder.h"
 #include "foundation/records.h"
 #include "lantern/lanternclient.h"
+#include "reports/printpipeline.h"
+#include "reports/windows/templateselector.h"
 #include "shell/windows/mainwindow_documents.h"
 #include "shell/windows/settingsdialog.h"
 
@@ -39,6 +41,11 @@ void TfrmMain::FillSettingsServices(TSettingsServices& services)
     };
     services.chooseColour = [](QWidget* parent, const QColor& current) {
         return QColorDialog::getColor(current, parent);
+    };
+    services.chooseReportTemplate = [](const QString& caption) {
+        QString name;
+        ChooseTemplate(tkReport, 7, false, &name, caption);
+        return name;
     };
     services.openNumbering = [this](QWidget* parent) {
         if (m_admin)

@@ -57,6 +57,9 @@ struct TSettingsServices
         chooseFile;
     // The colour chooser; an invalid colour when cancelled.
     std::function<QColor(QWidget* parent, const QColor& current)> chooseColour;
+    // The template selector for report templates, with a caption; the chosen name, empty when
+    // cancelled.
+    std::function<QString(const QString& caption)> chooseReportTemplate;
     // The numbering dialog over "admin.ini".
     std::function<void(QWidget* parent)> openNumbering;
     // Picture scaling for the logo: the scaled file's name (empty when nothing was written).

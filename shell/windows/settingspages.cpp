@@ -11,6 +11,7 @@
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
 #include "foundation/pairfile.h"
+#include "foundation/settingsfile.h"
 #include "foundation/textfile.h"
 #include "foundation/textutil.h"
 #include "foundation/translate.h"
@@ -20,6 +21,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -529,8 +531,8 @@ TLayoutSettingsPage::TLayoutSettingsPage(TfrmSettings& dialog)
         layout->addWidget(label, i + 1, 1);
         auto* choose = Button(this, "btnChooseTemplate", NL("Kiezen"));
         choose->setObjectName(QStringLiteral("btnChooseTemplate") + QLatin1String(kDocumentLetters[i]));
-        // The template selector plugs in here once it exists.
-        choose->setEnabled(false);
+        choose->setEnabled(bool(m_dialog.Services().chooseReportTemplate));
+        connect(choose, &QPushButton::clicked, this, [this, i] { ChooseTemplateOf(i); });
         layout->addWidget(choose, i + 1, 2);
     }
     layout->setRowStretch(6, 1);
@@ -568,6 +570,24 @@ void TLayoutSettingsPage::ShowTemplates()
         m_templates.at(i)->setText(value);
         m_templates.at(i)->setToolTip(value);
     }
+}
+
+// A chosen standard template goes into admin.ini at once, lower-cased, whatever OK or Cancel.
+void TLayoutSettingsPage::ChooseTemplateOf(int document)
+{
+    const QString chosen = m_dialog.Services().chooseReportTemplate(Translate(NL("Kies standaard facturensjabloon")));
+    if (chosen.isEmpty())
+        return;
+    const QString name = chosen.toLower();
+    const QString& adminIni = m_dialog.Services().adminIni;
+    if (!WriteSetting(adminIni, KeyPrefix() + QLatin1String(kDocumentLetters[document]), name)) {
+        ShowNotice(FillPlaceholders(Translate(NL("Het bestand %s kan niet geschreven worden.")),
+                                    {QDir::toNativeSeparators(adminIni)}),
+                   false);
+        return;
+    }
+    m_templates.at(document)->setText(name);
+    m_templates.at(document)->setToolTip(name);
 }
 
 // --- wisselkoersen

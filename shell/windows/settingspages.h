@@ -134,6 +134,7 @@ public:
 
 private:
     void ShowTemplates();
+    void ChooseTemplateOf(int document);
 
     TfrmSettings& m_dialog;
     QComboBox* m_types = nullptr;

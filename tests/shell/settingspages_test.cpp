@@ -15,6 +15,7 @@
 #include "foundation/widgets/bledit.h"
 #include "shell/windows/settingsdialog.h"
 #include "shell/windows/settingspages.h"
+#include "reports/windows/templateselector.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -367,3 +371,30 @@ TEST_F(SettingsPagesTest, ANewProductAfterOkTakesTheNewMainCurrency)
 }
 
 } // namespace
+
+// "Kiezen" opens the template selector; the chosen template is the standard one at once,
+// lower-cased, under the chosen contact type's key.
+TEST_F(SettingsPagesTest, KiezenSetsTheStandardTemplateFromTheSelector)
+{
+    ShowStartedWindow();
+    QString chosen;
+    WithSettings(
+        [&](TfrmSettings& dialog) {
+            Show(dialog, "Factuur Lay-outs");
+            WhenModal<TTemplateSelector>([&](TTemplateSelector* selector) {
+                EXPECT_EQ(selector->windowTitle(), QStringLiteral("Kies standaard facturensjabloon"));
+                QTreeWidgetItemIterator it(selector->Tree(), QTreeWidgetItemIterator::NoChildren);
+                ASSERT_TRUE(*it) << "no template to choose";
+                chosen = (*it)->text(0);
+                selector->Tree()->setCurrentItem(*it);
+                selector->Tree()->setFocus();
+                QTest::keyClick(selector->Tree(), Qt::Key_Return);
+            });
+            QTest::mouseClick(Find<QPushButton>(dialog, "btnChooseTemplateO"), Qt::LeftButton);
+            ASSERT_FALSE(chosen.isEmpty());
+            EXPECT_EQ(Find<QLabel>(dialog, "lblTemplateO")->text(), chosen.toLower());
+        },
+        false);
+    EXPECT_EQ(ReadSetting(DataFolder() + QStringLiteral("Groot/admin.ini"), QStringLiteral("STFACSJABO")), chosen.toLower())
+        << "written at once, though the dialog was cancelled";
+}
